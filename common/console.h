@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "common/number_form.h"
+#include "common/text_grid.h"
+
+enum class LineEnd { no, yes };
+
+// Console text output. Set up on first use: on a terminal it takes the
+// terminal's size and cursor position; with standard output redirected it
+// writes bytes (a line end as CR LF) and counts 80 columns.
+
+// Prints a text; the line-fit rule applies first (an item longer than the
+// rest of the row starts on a new row unless the cursor is in column 1).
+void print_text(std::string_view text, LineEnd end_line);
+// Prints a number in its printed form, with the same line-fit rule.
+void print_number(long double value, NumberKind kind, LineEnd end_line);
+
+// One-character text of `code`; 5 "Illegal function call" outside 0-255.
+std::string char_text(long long code, std::source_location site = std::source_location::current());
+// Code of the first character; 5 "Illegal function call" for an empty text.
+int char_code(std::string_view text, std::source_location site = std::source_location::current());
+// Same length and the same bytes.
+bool texts_equal(std::string_view a, std::string_view b);
+
+// Characters at the text position with their control meanings, without the
+// line-fit rule (prompts, echo, the failure report).
+void write_console_text(std::string_view text);
+void write_console_char(std::uint8_t code);
+void end_console_line();
+
+// The text position and size of the screen in use.
+TextPosition console_position();
+void set_console_position(TextPosition position);
+int console_columns();
+int console_rows();
+
+// A new text screen of `columns` by `rows` after a mode switch; `clear`
+// blanks it. The position becomes row 1, column 1.
+enum class ScreenClear { no, yes };
+void set_console_screen(int columns, int rows, ScreenClear clear);
+// The text screen size found at start.
+int start_columns();
+int start_rows();
+
+// While the graphics screen is in use its text layer draws the console's
+// characters; nullptr gives them back to the text screen. With standard
+// output redirected the text keeps going to the bytes.
+void hand_text_to(TextGrid* grid);
+
+// Sounds the bell.
+void ring_console_bell();
+
+// Brings the screen (or the redirected output) up to date. Called before
+// the program waits for input and at every end.
+void flush_console();
+
+// True when standard output is not a terminal.
+bool console_output_redirected();
+
+// The terminal's input, for the key wait of the failure report: discard
+// what was typed so far, and wait for one key (not shown).
+void discard_typed_keys();
+void wait_for_terminal_key();
+// Bytes that arrived on the terminal while the console asked it for the
+// cursor position: keys typed ahead, for the first reader of keys.
+std::string take_typed_ahead();
+
+// Re-reads the terminal's size after a resize.
+void refresh_console_size();

@@ -1,0 +1,85 @@
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/console_sink.h"
+
+namespace {
+
+// Redirected standard output: every character as its byte, a line end as
+// CR LF, a tab as 9. Written in large blocks, and at least every 100 ms
+// while output keeps coming, so that a pipe shows progress.
+class BytesSink final : public ConsoleSink {
+public:
+    BytesSink(int descriptor, int columns, int rows)
+        : descriptor_(descriptor), columns_(columns), rows_(rows) {}
+
+    int columns() const override { return columns_; }
+    int rows() const override { return rows_; }
+    TextPosition start_position() const override { return {1, 1}; }
+
+    void set_screen(int, int) override {}
+    void put_glyph(std::uint8_t code, TextPosition) override { append(static_cast<char>(code)); }
+    void scroll_window() override {}
+    void clear_window() override {}
+    void clear_screen() override {}
+    void line_end() override {
+        append('\r');
+        append('\n');
+    }
+    bool keeps_control_bytes() const override { return true; }
+    void control_byte(std::uint8_t code) override { append(static_cast<char>(code)); }
+    void bell() override { append('\a'); }
+    void show_cursor_at(TextPosition) override {}
+    void suspend(bool) override {}
+
+    void refresh(When when) override {
+        if (length_ == 0) return;
+        if (when == When::soon) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+            long long elapsed_ms = (now.tv_sec - last_write_.tv_sec) * 1000LL +
+                                   (now.tv_nsec - last_write_.tv_nsec) / 1'000'000;
+            if (elapsed_ms < 100) return;
+        }
+        write_out();
+    }
+
+    void flush_for_signal() override { write_out(); }
+    bool take_resize() override { return false; }
+    void discard_typed_keys() override {}
+    void wait_for_key() override {}
+    std::string take_typed_ahead() override { return {}; }
+
+private:
+    void append(char byte) {
+        if (length_ == sizeof buffer_) write_out();
+        buffer_[length_++] = byte;
+    }
+
+    void write_out() {
+        std::size_t done = 0;
+        while (done < length_) {
+            ssize_t written = write(descriptor_, buffer_ + done, length_ - done);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) break;  // a closed or full output loses the rest
+            done += static_cast<std::size_t>(written);
+        }
+        length_ = 0;
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &last_write_);
+    }
+
+    int descriptor_;
+    int columns_;
+    int rows_;
+    char buffer_[65536];
+    std::size_t length_ = 0;
+    timespec last_write_{};
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleSink> make_bytes_sink(int descriptor, int columns, int rows) {
+    return std::make_unique<BytesSink>(descriptor, columns, rows);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The glyph of each character code in the standard PC character set (code
+// page 437), as UTF-8 for a terminal: 1 is a smiling face, 27 a left
+// arrow, 127 a house, 176 to 223 the shades and box-drawing pieces.
+std::string_view cp437_glyph(std::uint8_t code);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <source_location>
+#include <string>
+
+#include "common/numbers.h"
+
+// The indexed display and keyboard: the text screen the tools start on, and
+// a graphics screen of 320x200 points holding palette indices, with 256
+// palette entries of three 6-bit channels, a text layer of 40x25 cells of
+// 8x8 points and a key poll that never waits.
+
+// Switches to the graphics screen: all points 0, the default palette, text
+// position row 1, column 1. 5 "Illegal function call" when no backend can
+// show it. Nothing happens when it is in use already.
+void enter_graphics_screen(std::source_location site = std::source_location::current());
+
+// Switches to a cleared text screen of 25 rows with the columns of the
+// screen in use (40 after the graphics screen). Nothing happens when the
+// text screen is in use already.
+void enter_text_screen(std::source_location site = std::source_location::current());
+
+// Sets a palette entry from blue * 65536 + green * 256 + red (6-bit
+// channels, all other bits 0; 5 "Illegal function call" otherwise). Only the
+// low 8 bits of the entry number count; the value -1 changes nothing.
+void set_palette_entry(std::int16_t entry, std::int32_t colour,
+                       std::source_location site = std::source_location::current());
+
+// Stores the low 8 bits of `colour` at (x, y), each rounded to nearest
+// (ties to even) and cut to its low 16 bits; points off the screen are
+// dropped. 5 "Illegal function call" on the text screen, 6 "Overflow" for
+// coordinates beyond 32 bits.
+void plot_point(Working x, Working y, std::int16_t colour,
+                std::source_location site = std::source_location::current());
+
+// Sets the text position of the screen in use; a part left out keeps its
+// value. Row 1 to 25, column 1 to the screen's columns, else 5 "Illegal
+// function call".
+void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
+                  std::source_location site = std::source_location::current());
+
+// The text layer of the graphics screen: a glyph in palette index 15 on 0
+// at the text position, and the line end with the scroll of rows 1 to 24.
+// The console calls these while the graphics screen is in use.
+void write_text_char(std::uint8_t code);
+void end_text_line();
+
+// The next key without waiting: empty when none, one character for a key
+// that gives one, else the character 0 followed by the key's scan code.
+std::string poll_key();
+
+// The screen action of every end: back to the text screen found at start.
+void restore_start_screen();
