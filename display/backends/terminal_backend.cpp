@@ -1,5 +1,288 @@
+// The graphics screen inside a terminal, for machines where no window can
+// open (over SSH, on a console). It takes the terminal's alternate screen
+// with the cursor hidden, draws the picture in half-block cells of 24-bit
+// colour and reads keys in raw mode; every end, signal and stop gives the
+// terminal back as it was.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "common/key_decoder.h"
+#include "common/terminal_guard.h"
+#include "display/backends/terminal_picture.h"
+#include "display/backends/terminal_reply.h"
 #include "display/display_backend.h"
 
-// Stands in until the terminal backend exists: the display reports that
-// this build has none.
-std::unique_ptr<DisplayBackend> make_terminal_backend() { return nullptr; }
+namespace {
+
+// Bytes sent in one present at most (one cell more); the rest follows on
+// the next present or while the key poll waits, so a slow line never holds
+// up the keys for long.
+constexpr std::size_t present_budget = 48 * 1024;
+constexpr int reply_timeout_ms = 500;
+
+// Alternate screen, cursor hidden, no wrap at the right edge (a cell in the
+// last column must not move the cursor on).
+constexpr std::string_view take_screen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+// CAN first ends any sequence that an interrupted write left open.
+constexpr std::string_view give_back_screen = "\x18\x1b[0m\x1b[?7h\x1b[?1049l\x1b[?25h";
+
+void write_all(int descriptor, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+long long now_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1'000'000;
+}
+
+// The terminal's state for the undo and redo of the terminal guard, which
+// run in signal handlers: plain data only.
+struct TerminalState {
+    int input = -1;
+    bool modes_changed = false;
+    termios saved{};
+    termios raw{};
+};
+TerminalState terminal_state;
+// Whether we hold the terminal now: every end undoes the terminal changes,
+// and a backend stopped after that must not give the screen back twice (a
+// second ESC [ ? 1049 l moves the cursor on the main screen).
+volatile std::sig_atomic_t screen_taken = 0;
+// The screen was given back during a stop and taken again blank.
+volatile std::sig_atomic_t screen_lost = 0;
+
+void give_back_terminal() {
+    if (screen_taken == 0) return;
+    write_all(STDOUT_FILENO, give_back_screen);
+    if (terminal_state.modes_changed) tcsetattr(terminal_state.input, TCSANOW, &terminal_state.saved);
+    screen_taken = 0;
+}
+
+void take_terminal_again() {
+    if (terminal_state.modes_changed) tcsetattr(terminal_state.input, TCSANOW, &terminal_state.raw);
+    write_all(STDOUT_FILENO, take_screen);
+    screen_taken = 1;
+    screen_lost = 1;
+}
+
+// Characters as one-character keys, the others by their PC scan code;
+// keys with neither are dropped.
+Key key_of(const TerminalKey& key) {
+    if (std::optional<std::uint8_t> character = key_character(key)) return Key::character(*character);
+    int code = key_scan_code(key);
+    if (code > 0 && code < 256) return Key::scan(static_cast<std::uint8_t>(code));
+    return Key{};
+}
+
+// What the terminal can draw beyond half blocks, found out once.
+struct TerminalAbilities {
+    bool asked = false;
+};
+TerminalAbilities abilities;
+
+class TerminalBackend final : public DisplayBackend {
+public:
+    ~TerminalBackend() override { stop(); }
+
+    StartResult start(KeyInput keys) override {
+        if (started_) return {};
+        if (isatty(STDOUT_FILENO) == 0) return {"standard output is not a terminal"};
+        if (const char* term = std::getenv("TERM"); term != nullptr && std::strcmp(term, "dumb") == 0) {
+            return {"the terminal (TERM=dumb) cannot show colours"};
+        }
+        std::optional<winsize> size = terminal_size();
+        if (!size) return {"the terminal does not tell its size"};
+
+        keys_from_terminal_ = keys == KeyInput::from_backend;
+        input_ = -1;
+        own_input_ = false;
+        if (keys_from_terminal_ && isatty(STDIN_FILENO) != 0) {
+            input_ = STDIN_FILENO;
+        } else {
+            // Answers to our questions come from the terminal, also when
+            // the keys come from redirected standard input.
+            input_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+            own_input_ = input_ >= 0;
+            if (input_ < 0 && keys_from_terminal_) return {"there is no terminal to read keys from"};
+        }
+
+        terminal_state.input = input_;
+        terminal_state.modes_changed = false;
+        if (input_ >= 0 && tcgetattr(input_, &terminal_state.saved) == 0) {
+            termios raw = terminal_state.saved;
+            // Signals stay on: Ctrl+C ends the program, Ctrl+Z stops it.
+            raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+            raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
+            raw.c_cc[VMIN] = 0;
+            raw.c_cc[VTIME] = 0;
+            terminal_state.raw = raw;
+            terminal_state.modes_changed = tcsetattr(input_, TCSANOW, &raw) == 0;
+        }
+        change_ = add_terminal_change({give_back_terminal, take_terminal_again});
+        write_all(STDOUT_FILENO, take_screen);
+        screen_taken = 1;
+        screen_lost = 0;
+        started_ = true;
+
+        decoder_.clear();
+        if (input_ >= 0 && !abilities.asked) ask_abilities();
+        resize_seen_ = terminal_resize_count();
+        picture_.set_terminal_size(size->ws_col, size->ws_row);
+        return {};
+    }
+
+    void present(const ScreenModel& model) override {
+        if (!started_) return;
+        model_ = &model;
+        draw();
+    }
+
+    Key poll_key(std::chrono::milliseconds wait) override {
+        if (!started_) return Key{};
+        const long long deadline = now_ms() + wait.count();
+        for (;;) {
+            if (model_ != nullptr && (screen_lost != 0 || terminal_resize_count() != resize_seen_ ||
+                                      picture_.pending())) {
+                draw();
+            }
+            if (!keys_from_terminal_) return Key{};
+            while (std::optional<TerminalKey> decoded = decoder_.take_key()) {
+                Key key = key_of(*decoded);
+                if (!key.is_none()) return key;
+            }
+            const long long now = now_ms();
+            if (decoder_.waiting_for_more() && now - last_byte_ms_ >= escape_timeout_ms) {
+                // Nothing followed in time: an Esc on its own, or Alt+key.
+                decoder_.time_out();
+                continue;
+            }
+            if (now >= deadline) return Key{};
+            long long timeout = deadline - now;
+            if (decoder_.waiting_for_more()) timeout = std::min(timeout, last_byte_ms_ + escape_timeout_ms - now);
+            // While cells wait to be sent, wake up as well when the terminal
+            // can take more of them.
+            pollfd events[2] = {{input_, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
+            const nfds_t count = model_ != nullptr && picture_.pending() ? 2 : 1;
+            if (poll(events, count, static_cast<int>(timeout)) < 0) {
+                if (errno == EINTR) continue;  // a resize, or back from a stop
+                return Key::ended();
+            }
+            if ((events[0].revents & POLLIN) != 0) {
+                char bytes[256];
+                ssize_t got = read(input_, bytes, sizeof bytes);
+                if (got > 0) {
+                    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+                    last_byte_ms_ = now_ms();
+                } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    return Key::ended();  // the terminal hung up
+                }
+            } else if ((events[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+                return Key::ended();
+            }
+        }
+    }
+
+    void stop() override {
+        if (!started_) return;
+        if (screen_taken != 0) {
+            give_back_terminal();
+            remove_terminal_change(change_);
+        }
+        terminal_state.modes_changed = false;
+        if (own_input_) close(input_);
+        input_ = -1;
+        own_input_ = false;
+        model_ = nullptr;
+        decoder_.clear();
+        started_ = false;
+    }
+
+private:
+    static std::optional<winsize> terminal_size() {
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+            return std::nullopt;
+        }
+        return size;
+    }
+
+    void draw() {
+        if (screen_lost != 0 || terminal_resize_count() != resize_seen_) {
+            // A new size, or the screen was given back during a stop and
+            // taken again blank: draw everything afresh.
+            screen_lost = 0;
+            resize_seen_ = terminal_resize_count();
+            if (std::optional<winsize> size = terminal_size()) {
+                picture_.set_terminal_size(size->ws_col, size->ws_row);
+            } else {
+                picture_.set_terminal_size(picture_.layout().columns, picture_.layout().rows);
+            }
+        }
+        output_.clear();
+        picture_.present(*model_, output_, present_budget);
+        write_all(STDOUT_FILENO, output_);
+    }
+
+    // Asks for the device attributes and keeps what was typed meanwhile as
+    // keys. A terminal that does not answer in time is taken to offer only
+    // half blocks.
+    void ask_abilities() {
+        abilities.asked = true;
+        write_all(STDOUT_FILENO, "\x1b[c");
+        TerminalReplies replies;
+        const long long deadline = now_ms() + reply_timeout_ms;
+        while (!replies.attributes_came()) {
+            long long left = deadline - now_ms();
+            if (left <= 0) break;
+            pollfd waiting{input_, POLLIN, 0};
+            int ready = poll(&waiting, 1, static_cast<int>(left));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0 || (waiting.revents & POLLIN) == 0) break;
+            char bytes[256];
+            ssize_t got = read(input_, bytes, sizeof bytes);
+            if (got <= 0) break;
+            replies.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+        }
+        replies.give_up();
+        std::string typed = replies.take_typed();
+        if (keys_from_terminal_ && !typed.empty()) {
+            decoder_.feed(typed);
+            last_byte_ms_ = now_ms();
+        }
+    }
+
+    bool started_ = false;
+    bool keys_from_terminal_ = true;
+    int input_ = -1;
+    bool own_input_ = false;
+    TerminalChangeId change_ = -1;
+    const ScreenModel* model_ = nullptr;
+    TerminalPicture picture_;
+    std::string output_;
+    unsigned resize_seen_ = 0;
+    KeyDecoder decoder_;
+    long long last_byte_ms_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayBackend> make_terminal_backend() { return std::make_unique<TerminalBackend>(); }

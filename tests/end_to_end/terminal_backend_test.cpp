@@ -1,0 +1,244 @@
+// The terminal backend under a pseudo-terminal, through the terminal probe:
+// what it sends, how it gives the terminal back, the keys it reads.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string take_screen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+const std::string give_back_screen = "\x18\x1b[0m\x1b[?7h\x1b[?1049l\x1b[?25h";
+const std::string ask_attributes = "\x1b[c";
+const std::string half = "\xE2\x96\x80";
+
+// The probe on a pseudo-terminal that answers the device attributes query
+// as a terminal would.
+class ProbeTerminal {
+public:
+    ProbeTerminal(std::vector<std::string> steps, int columns, int rows,
+                  std::string attributes = "\x1b[?62;22c")
+        : attributes_(std::move(attributes)) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = static_cast<unsigned short>(rows);
+        child_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (child_ == 0) {
+            setenv("TERM", "xterm-256color", 1);
+            unsetenv("TMUX");
+            std::vector<char*> argv;
+            std::string program = TERMINAL_PROBE_PATH;
+            argv.push_back(program.data());
+            for (std::string& step : steps) argv.push_back(step.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    ~ProbeTerminal() {
+        if (child_ > 0 && status_ < 0) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+
+    // Reads until `text` has come (after what was read before), answering
+    // queries on the way.
+    bool read_until(const std::string& text, std::chrono::milliseconds timeout = 5s) {
+        const std::size_t from = output_.size();
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (output_.find(text, from) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end || !pump(10ms)) return false;
+        }
+        return true;
+    }
+
+    void type(const std::string& bytes) {
+        ssize_t ignored = write(master_, bytes.data(), bytes.size());
+        (void)ignored;
+    }
+    void send_signal(int number) { kill(child_, number); }
+    void resize(int columns, int rows) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = static_cast<unsigned short>(rows);
+        ioctl(master_, TIOCSWINSZ, &size);
+    }
+
+    // Reads to the end; the exit code, or 128 + the signal that ended it.
+    int finish() {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end && pump(20ms)) {
+        }
+        int status = 0;
+        waitpid(child_, &status, 0);
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_;
+    }
+
+    const std::string& output() const { return output_; }
+    std::string output_after(const std::string& mark) const {
+        std::size_t at = output_.find(mark);
+        return at == std::string::npos ? "<no " + mark + ">" : output_.substr(at + mark.size());
+    }
+
+private:
+    // False once the program has closed the terminal.
+    bool pump(std::chrono::milliseconds wait) {
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(wait.count())) <= 0) return true;
+        char bytes[65536];
+        ssize_t got = read(master_, bytes, sizeof bytes);
+        if (got <= 0) return false;
+        output_.append(bytes, static_cast<std::size_t>(got));
+        for (std::size_t at; (at = output_.find(ask_attributes, answered_)) != std::string::npos;) {
+            answered_ = at + ask_attributes.size();
+            type(attributes_);
+        }
+        return true;
+    }
+
+    std::string attributes_;
+    int master_ = -1;
+    pid_t child_ = -1;
+    int status_ = -1;
+    std::string output_;
+    std::size_t answered_ = 0;
+};
+
+// Blue with half of the first point white, red in one point of the
+// next-but-one row: on 8 by 5 cells each drawn point averages 40 by 40.
+const std::vector<std::string> known_screen = {"fill:0,0,320,40,1", "fill:0,0,20,40,15",
+                                               "fill:280,80,320,120,4"};
+
+std::string known_screen_bytes() {
+    std::string bytes = "\x1b[0m\x1b[2J\x1b[2;1H";
+    bytes += "\x1b[38;2;128;128;213;48;2;0;0;0m" + half;
+    bytes += "\x1b[38;2;0;0;170m" + half + half + half + half + half + half + half;
+    bytes += "\x1b[3;1H       \x1b[38;2;170;0;0m" + half;
+    bytes += "\x1b[4;1H\x1b[38;2;0;0;0;49m" + half + half + half + half + half + half + half + half;
+    return bytes;
+}
+
+std::vector<std::string> steps(std::vector<std::string> before, std::vector<std::string> after) {
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(TerminalBackend, TakesTheAlternateScreenDrawsAndGivesItBack) {
+    ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "stop"}), 8, 5);
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(show_bytes(terminal.output()),
+              show_bytes(take_screen + ask_attributes + known_screen_bytes() + give_back_screen + "keys:\r\n"));
+}
+
+TEST(TerminalBackend, ASecondPresentOfTheSameScreenSendsNothing) {
+    ProbeTerminal terminal(
+        steps(steps({"start"}, known_screen), {"present", "mark:<1>", "present", "mark:<2>", "stop"}), 8, 5);
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_NE(terminal.output().find(known_screen_bytes() + "<1><2>"), std::string::npos)
+        << show_bytes(terminal.output());
+}
+
+TEST(TerminalBackend, EveryEndGivesTheTerminalBackOnce) {
+    struct Case {
+        const char* name;
+        std::string typed;     // after the picture is up
+        int signal_number;     // or this signal
+        int exit_status;
+    };
+    const Case cases[] = {
+        {"SIGTERM", "", SIGTERM, 128 + SIGTERM},
+        {"SIGHUP", "", SIGHUP, 128 + SIGHUP},
+        {"Ctrl+C", "\x03", 0, 128 + SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "keys:1", "stop"}),
+                               8, 5);
+        ASSERT_TRUE(terminal.read_until("<up>"));
+        if (c.signal_number != 0) terminal.send_signal(c.signal_number);
+        terminal.type(c.typed);
+        EXPECT_EQ(terminal.finish(), c.exit_status);
+        EXPECT_EQ(show_bytes(terminal.output_after("<up>")), show_bytes(give_back_screen));
+    }
+
+    // The tools' own end undoes the terminal changes before the display
+    // lets go of its backend.
+    ProbeTerminal ending(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "exit"}), 8, 5);
+    EXPECT_EQ(ending.finish(), 0);
+    EXPECT_EQ(show_bytes(ending.output_after("<up>")), show_bytes(give_back_screen));
+}
+
+TEST(TerminalBackend, AStopWithCtrlZGivesTheScreenBackAndTheContinueDrawsItAgain) {
+    ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "keys:1", "stop"}), 8, 5);
+    ASSERT_TRUE(terminal.read_until("<up>"));
+    terminal.type("\x1a");
+    ASSERT_TRUE(terminal.read_until(give_back_screen));
+    // Under the pseudo-terminal the program is in a group of its own that
+    // the stop may pass over; a continue makes sure either way.
+    terminal.send_signal(SIGCONT);
+    ASSERT_TRUE(terminal.read_until(half));
+    terminal.type("k");
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(show_bytes(terminal.output_after("<up>")),
+              show_bytes(give_back_screen + take_screen + known_screen_bytes() + give_back_screen +
+                         "keys:107\r\n"));
+}
+
+TEST(TerminalBackend, KeysComeAsCharactersOrAsZeroAndTheScanCode) {
+    // A key typed while the backend waits for the terminal's answer is kept.
+    ProbeTerminal terminal({"start", "keys:10", "stop"}, 80, 24, "q\x1b[?62;22c");
+    ASSERT_TRUE(terminal.read_until(ask_attributes));
+    const std::string typed[] = {"\x1b[A", "a", "\x1bOP", "\x1b", "\x1b[24~", "\x1b[1;5D", "\r", "\x7f", "\x1bx"};
+    for (const std::string& key : typed) {
+        std::this_thread::sleep_for(80ms);
+        terminal.type(key);
+    }
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_NE(terminal.output().find("keys:113 0 72 97 0 59 27 0 134 0 115 13 8 0 45\r\n"), std::string::npos)
+        << show_bytes(terminal.output());
+}
+
+TEST(TerminalBackend, AResizeDrawsThePictureAtTheNewSize) {
+    ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "wait:1500", "stop"}),
+                           8, 5);
+    ASSERT_TRUE(terminal.read_until("<up>"));
+    terminal.resize(16, 10);
+    ASSERT_TRUE(terminal.read_until(give_back_screen));
+    // 16 by 10 points on rows 3 to 7.
+    std::string after = terminal.output_after("<up>");
+    EXPECT_EQ(show_bytes(after.substr(0, 14)), show_bytes("\x1b[0m\x1b[2J\x1b[3;1H"));
+    EXPECT_EQ(count_of(after, half) + count_of(after, " "), 16u * 5u) << show_bytes(after);
+    EXPECT_EQ(terminal.finish(), 0);
+}
+
+TEST(TerminalBackend, WithoutATerminalItDoesNotStart) {
+    ProgramRun run = run_redirected({.program = TERMINAL_PROBE_PATH, .arguments = {"start"}});
+    EXPECT_EQ(run.exit_status, 3);
+    EXPECT_EQ(run.errors, "standard output is not a terminal\n");
+    EXPECT_EQ(run.output, "");
+}
+
+}  // namespace
