@@ -4,6 +4,7 @@
 #include <optional>
 #include <source_location>
 #include <string>
+#include <string_view>
 
 #include "common/numbers.h"
 
@@ -43,13 +44,26 @@ void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> c
 
 // The text layer of the graphics screen: a glyph in palette index 15 on 0
 // at the text position, and the line end with the scroll of rows 1 to 24.
-// The console calls these while the graphics screen is in use.
+// The console prints through these while the graphics screen is in use; on
+// the text screen they go to the console.
 void write_text_char(std::uint8_t code);
 void end_text_line();
 
 // The next key without waiting: empty when none, one character for a key
 // that gives one, else the character 0 followed by the key's scan code.
+// With standard input redirected, each of its bytes is one key. When no
+// more keys can come (the end of that input, the window closed) the
+// program ends normally.
 std::string poll_key();
 
 // The screen action of every end: back to the text screen found at start.
 void restore_start_screen();
+
+// The title of the window that shows the graphics screen: the tool and its
+// data file.
+void set_display_title(std::string_view title);
+
+class ScreenModel;
+// The graphics screen as it is now, for tests and diagnostics; nullptr on
+// the text screen.
+const ScreenModel* graphics_screen_model();
