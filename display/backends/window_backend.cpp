@@ -189,7 +189,7 @@ public:
         if (!changed && !redraw_) return;
         if (changed) {
             if (!presented_once_ || model.palette_changed_at() > presented_count_) copy_palette(model);
-            copy_points(model);
+            if (!presented_once_ || model.points_changed_at() > presented_count_) copy_points(model);
             if (!blit_to_texture()) return;
             presented_count_ = model.change_count();
             presented_once_ = true;
