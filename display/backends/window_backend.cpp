@@ -135,6 +135,11 @@ private:
     bool drop_next_text_ = false;
 };
 
+bool environment_set(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 // The largest whole factor at which the screen fits the desktop, at least 2.
 int scale_for_desktop() {
     SDL_Rect usable{};
@@ -156,6 +161,13 @@ public:
         // The console's handlers own the signals.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        // With only an X display named, SDL would also try Wayland, whose
+        // library complains on standard error when there is none.
+        if (choice_ == DriverChoice::automatic && !environment_set("WAYLAND_DISPLAY")) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        } else {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL: ") + SDL_GetError());
         video_started_ = true;
         const std::string_view driver = SDL_GetCurrentVideoDriver();
