@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "common/console.h"
 #include "common/failure.h"
@@ -156,6 +157,9 @@ DisplayKey next_key(Display& d, std::chrono::milliseconds wait) {
         return d.backend->poll_key(wait);
     }
     if (standard_input_redirected()) return read_standard_input_key(wait);
+    // No backend reads the terminal's keys on the text screen; a key loop
+    // there still must not burn a core.
+    if (wait.count() > 0) std::this_thread::sleep_for(wait);
     return {};
 }
 

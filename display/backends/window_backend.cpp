@@ -254,7 +254,12 @@ private:
         indexed_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
-        if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (video_started_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // Only a full quit lets go of what SDL shares between its parts
+            // (its D-Bus connection among them).
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        }
         video_started_ = false;
     }
 
