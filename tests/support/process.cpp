@@ -175,6 +175,7 @@ ProgramRun run_in_terminal(const TerminalCall& terminal) {
 std::string zorvanik_path() { return ZORVANIK_PATH; }
 std::string velbrum_path() { return VELBRUM_PATH; }
 std::string quodex_path() { return QUODEX_PATH; }
+std::string failure_probe_path() { return FAILURE_PROBE_PATH; }
 
 ScopedTempDir::ScopedTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zorvanik-test-XXXXXX").string();

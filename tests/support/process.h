@@ -45,6 +45,7 @@ ProgramRun run_in_terminal(const TerminalCall& terminal);
 std::string zorvanik_path();
 std::string velbrum_path();
 std::string quodex_path();
+std::string failure_probe_path();
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the value goes.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 struct Case {
@@ -33,6 +35,123 @@ TEST(NumberForm, PrintsTheDocumentedForms) {
         {12345, NumberKind::integer32, " 12345 "},
         {-1, NumberKind::integer32, "-1 "},
         {-2147483648.0L, NumberKind::integer32, "-2147483648 "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(format_number(c.value, c.kind), c.printed) << static_cast<double>(c.value);
+    }
+}
+
+}  // namespace
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Reference: the exact decimal digits of a float by big-integer arithmetic
+// (m * 2^e as m * 5^-e / 10^-e), then the printing rules applied to them.
+std::string exact_digits(float value, int& point_exponent) {
+    int binary_exponent = 0;
+    float fraction = std::frexp(value, &binary_exponent);
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+    binary_exponent -= 24;
+    std::vector<std::uint32_t> number{static_cast<std::uint32_t>(mantissa % 1000000000),
+                                      static_cast<std::uint32_t>(mantissa / 1000000000)};
+    auto multiply = [&number](std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& limb : number) {
+            std::uint64_t product = std::uint64_t{limb} * factor + carry;
+            limb = static_cast<std::uint32_t>(product % 1000000000);
+            carry = product / 1000000000;
+        }
+        if (carry != 0) number.push_back(static_cast<std::uint32_t>(carry));
+    };
+    int decimal_shift = 0;
+    for (; binary_exponent > 0; --binary_exponent) multiply(2);
+    for (; binary_exponent < 0; ++binary_exponent, ++decimal_shift) multiply(5);
+    std::string digits;
+    for (std::size_t i = number.size(); i-- > 0;) {
+        std::string limb = std::to_string(number[i]);
+        if (!digits.empty()) limb.insert(0, 9 - limb.size(), '0');
+        digits += limb;
+    }
+    digits.erase(0, digits.find_first_not_of('0'));
+    point_exponent = static_cast<int>(digits.size()) - 1 - decimal_shift;
+    return digits;
+}
+
+std::string reference_single(float value) {
+    if (value == 0) return " 0 ";
+    int exponent = 0;
+    std::string digits = exact_digits(std::fabs(value), exponent);
+    auto round_at = [&](std::size_t keep) {
+        if (digits.size() <= keep) return;
+        bool up = digits[keep] >= '5';
+        digits.resize(keep);
+        for (std::size_t i = keep; up && i-- > 0;) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                up = false;
+            }
+        }
+        if (up) {
+            digits = "1" + digits;
+            digits.pop_back();
+            ++exponent;
+        }
+    };
+    if (digits.size() > 17) digits.resize(17);
+    round_at(16);
+    round_at(7);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int n = static_cast<int>(digits.size());
+    int e = exponent - (n - 1);
+    std::string out = value < 0 ? "-" : " ";
+    if (std::abs(e) <= 7 && n + e <= 7) {
+        if (n + e <= 0) out += "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + digits;
+        else if (e >= 0) out += digits + std::string(static_cast<std::size_t>(e), '0');
+        else out += digits.substr(0, static_cast<std::size_t>(n + e)) + "." + digits.substr(static_cast<std::size_t>(n + e));
+    } else {
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        out += digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + tail;
+    }
+    return out + " ";
+}
+
+TEST(NumberForm, RandomSinglesAgreeWithExactDecimalReference) {
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < 20000; ++i) {
+        std::uint32_t pattern = bits(random);
+        float value;
+        std::memcpy(&value, &pattern, sizeof value);
+        if (!std::isfinite(value)) continue;
+        ASSERT_EQ(format_number(value, NumberKind::single), reference_single(value)) << pattern;
+    }
+}
+
+TEST(NumberForm, EdgesOfTheRanges) {
+    const Case cases[] = {
+        {-0.0L, NumberKind::single, " 0 "},
+        {-0.0L, NumberKind::double_precision, " 0 "},
+        {0, NumberKind::integer32, " 0 "},
+        {9999999.5L, NumberKind::single, " 1E+07 "},  // stored as 10000000
+        {0.99999999L, NumberKind::single, " 1 "},     // carry through all digits
+        {-123.456L, NumberKind::single, "-123.456 "},
+        {3.4028234663852886e38L, NumberKind::single, " 3.402823E+38 "},
+        {1.401298464324817e-45L, NumberKind::single, " 1.401298E-45 "},
+        {1.7976931348623157e308L, NumberKind::double_precision, " 1.797693134862316D+308 "},
+        {4.9406564584124654e-324L, NumberKind::double_precision, " 4.940656458412465D-324 "},
+        {1e-100L, NumberKind::double_precision, " 1D-100 "},
+        {2147483647, NumberKind::integer32, " 2147483647 "},
+        {0.1L, NumberKind::double_precision, " .1 "},
+        {1234567.0L, NumberKind::double_precision, " 1234567 "},
+        {75, NumberKind::double_precision, " 75 "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(format_number(c.value, c.kind), c.printed) << static_cast<double>(c.value);
