@@ -23,6 +23,7 @@
 #include "display/backends/terminal_picture.h"
 #include "display/backends/terminal_reply.h"
 #include "display/display_backend.h"
+#include "display/display_key.h"
 
 namespace {
 
@@ -82,15 +83,6 @@ void take_terminal_again() {
     write_all(STDOUT_FILENO, take_screen);
     screen_taken = 1;
     screen_lost = 1;
-}
-
-// Characters as one-character keys, the others by their PC scan code;
-// keys with neither are dropped.
-Key key_of(const TerminalKey& key) {
-    if (std::optional<std::uint8_t> character = key_character(key)) return Key::character(*character);
-    int code = key_scan_code(key);
-    if (code > 0 && code < 256) return Key::scan(static_cast<std::uint8_t>(code));
-    return Key{};
 }
 
 // What the terminal can draw beyond half blocks, found out once.
@@ -156,17 +148,17 @@ public:
         draw();
     }
 
-    Key poll_key(std::chrono::milliseconds wait) override {
-        if (!started_) return Key{};
+    DisplayKey poll_key(std::chrono::milliseconds wait) override {
+        if (!started_) return DisplayKey{};
         const long long deadline = now_ms() + wait.count();
         for (;;) {
             if (model_ != nullptr && (screen_lost != 0 || terminal_resize_count() != resize_seen_ ||
                                       picture_.pending())) {
                 draw();
             }
-            if (!keys_from_terminal_) return Key{};
+            if (!keys_from_terminal_) return DisplayKey{};
             while (std::optional<TerminalKey> decoded = decoder_.take_key()) {
-                Key key = key_of(*decoded);
+                DisplayKey key = display_key_of(*decoded);
                 if (!key.is_none()) return key;
             }
             const long long now = now_ms();
@@ -175,7 +167,7 @@ public:
                 decoder_.time_out();
                 continue;
             }
-            if (now >= deadline) return Key{};
+            if (now >= deadline) return DisplayKey{};
             long long timeout = deadline - now;
             if (decoder_.waiting_for_more()) timeout = std::min(timeout, last_byte_ms_ + escape_timeout_ms - now);
             // While cells wait to be sent, wake up as well when the terminal
@@ -184,7 +176,7 @@ public:
             const nfds_t count = model_ != nullptr && picture_.pending() ? 2 : 1;
             if (poll(events, count, static_cast<int>(timeout)) < 0) {
                 if (errno == EINTR) continue;  // a resize, or back from a stop
-                return Key::ended();
+                return DisplayKey::ended();
             }
             if ((events[0].revents & POLLIN) != 0) {
                 char bytes[256];
@@ -193,10 +185,10 @@ public:
                     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
                     last_byte_ms_ = now_ms();
                 } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-                    return Key::ended();  // the terminal hung up
+                    return DisplayKey::ended();  // the terminal hung up
                 }
             } else if ((events[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-                return Key::ended();
+                return DisplayKey::ended();
             }
         }
     }

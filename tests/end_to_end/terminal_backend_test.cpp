@@ -57,14 +57,15 @@ public:
         if (master_ >= 0) close(master_);
     }
 
-    // Reads until `text` has come (after what was read before), answering
-    // queries on the way.
+    // Reads until `text` has come after the text of the last call,
+    // answering queries on the way.
     bool read_until(const std::string& text, std::chrono::milliseconds timeout = 5s) {
-        const std::size_t from = output_.size();
         const auto end = std::chrono::steady_clock::now() + timeout;
-        while (output_.find(text, from) == std::string::npos) {
+        std::size_t found;
+        while ((found = output_.find(text, matched_)) == std::string::npos) {
             if (std::chrono::steady_clock::now() > end || !pump(10ms)) return false;
         }
+        matched_ = found + text.size();
         return true;
     }
 
@@ -119,6 +120,7 @@ private:
     int status_ = -1;
     std::string output_;
     std::size_t answered_ = 0;
+    std::size_t matched_ = 0;
 };
 
 // Blue with half of the first point white, red in one point of the

@@ -44,7 +44,7 @@ std::vector<int> numbers_of(const std::string& text) {
     return numbers;
 }
 
-void take_key(Key key) {
+void take_key(DisplayKey key) {
     for (char c : key.text()) {
         if (!keys.empty()) keys += ' ';
         keys += std::to_string(static_cast<unsigned char>(c));
@@ -55,8 +55,8 @@ void poll_for(std::chrono::milliseconds span, std::size_t wanted_keys) {
     const auto end = std::chrono::steady_clock::now() + span;
     std::size_t got = 0;
     while (std::chrono::steady_clock::now() < end && got < wanted_keys) {
-        Key key = backend->poll_key(std::chrono::milliseconds(10));
-        if (key.kind == Key::Kind::input_ended) break;
+        DisplayKey key = backend->poll_key(std::chrono::milliseconds(10));
+        if (key.kind == DisplayKey::Kind::input_ended) break;
         if (key.is_none()) {
             backend->present(model);
             continue;
