@@ -22,6 +22,7 @@
 #include "common/terminal_guard.h"
 #include "display/backends/terminal_picture.h"
 #include "display/backends/terminal_reply.h"
+#include "display/backends/terminal_sixel.h"
 #include "display/display_backend.h"
 #include "display/display_key.h"
 
@@ -88,6 +89,13 @@ void take_terminal_again() {
 // What the terminal can draw beyond half blocks, found out once.
 struct TerminalAbilities {
     bool asked = false;
+    bool sixel = false;
+    // The text area in pixels when the terminal told it in answer (not
+    // through the size of the terminal device).
+    int area_width_px = 0;
+    int area_height_px = 0;
+    int area_columns = 0;
+    int area_rows = 0;
 };
 TerminalAbilities abilities;
 
@@ -136,9 +144,9 @@ public:
         started_ = true;
 
         decoder_.clear();
-        if (input_ >= 0 && !abilities.asked) ask_abilities();
+        if (input_ >= 0 && !abilities.asked) ask_abilities(*size);
         resize_seen_ = terminal_resize_count();
-        picture_.set_terminal_size(size->ws_col, size->ws_row);
+        lay_out(*size);
         return {};
     }
 
@@ -153,7 +161,7 @@ public:
         const long long deadline = now_ms() + wait.count();
         for (;;) {
             if (model_ != nullptr && (screen_lost != 0 || terminal_resize_count() != resize_seen_ ||
-                                      picture_.pending())) {
+                                      drawing_pending())) {
                 draw();
             }
             if (!keys_from_terminal_) return DisplayKey{};
@@ -173,7 +181,7 @@ public:
             // While cells wait to be sent, wake up as well when the terminal
             // can take more of them.
             pollfd events[2] = {{input_, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
-            const nfds_t count = model_ != nullptr && picture_.pending() ? 2 : 1;
+            const nfds_t count = model_ != nullptr && drawing_pending() ? 2 : 1;
             if (poll(events, count, static_cast<int>(timeout)) < 0) {
                 if (errno == EINTR) continue;  // a resize, or back from a stop
                 return DisplayKey::ended();
@@ -224,22 +232,65 @@ private:
             screen_lost = 0;
             resize_seen_ = terminal_resize_count();
             if (std::optional<winsize> size = terminal_size()) {
-                picture_.set_terminal_size(size->ws_col, size->ws_row);
+                lay_out(*size);
             } else {
-                picture_.set_terminal_size(picture_.layout().columns, picture_.layout().rows);
+                lay_out(size_);
             }
         }
         output_.clear();
-        picture_.present(*model_, output_, present_budget);
+        if (sixel_in_use_) {
+            sixel_.present(*model_, output_, present_budget);
+        } else {
+            picture_.present(*model_, output_, present_budget);
+        }
         write_all(STDOUT_FILENO, output_);
     }
 
-    // Asks for the device attributes and keeps what was typed meanwhile as
-    // keys. A terminal that does not answer in time is taken to offer only
-    // half blocks.
-    void ask_abilities() {
+    bool drawing_pending() const { return sixel_in_use_ ? sixel_.pending() : picture_.pending(); }
+
+    // Sixels where the terminal draws them and the screen fits once at
+    // least, else half blocks.
+    void lay_out(const winsize& size) {
+        size_ = size;
+        int cell_width_px = 0;
+        int cell_height_px = 0;
+        if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+            cell_width_px = size.ws_xpixel / size.ws_col;
+            cell_height_px = size.ws_ypixel / size.ws_row;
+        } else if (abilities.area_columns > 0 && abilities.area_rows > 0) {
+            cell_width_px = abilities.area_width_px / abilities.area_columns;
+            cell_height_px = abilities.area_height_px / abilities.area_rows;
+        }
+        sixel_in_use_ = abilities.sixel &&
+                        sixel_.set_terminal_size(size.ws_col, size.ws_row, cell_width_px, cell_height_px);
+        if (!sixel_in_use_) picture_.set_terminal_size(size.ws_col, size.ws_row);
+    }
+
+    // Asks what the terminal can draw. A terminal that claims sixels in its
+    // device attributes is asked for its colour registers and, when the
+    // terminal device does not tell, the pixel size of its text area.
+    // A terminal that does not answer in time offers half blocks.
+    void ask_abilities(const winsize& size) {
         abilities.asked = true;
-        write_all(STDOUT_FILENO, "\x1b[c");
+        TerminalReplies first = ask("");
+        if (!first.has_attribute(4)) return;
+        const bool pixels_known = size.ws_xpixel > 0 && size.ws_ypixel > 0;
+        TerminalReplies second = ask(pixels_known ? "\x1b[?1;1;0S" : "\x1b[?1;1;0S\x1b[14t");
+        if (!second.attributes_came()) return;
+        // Straight from the palette needs a register for every entry.
+        abilities.sixel = second.colour_registers().value_or(palette_entries) >= palette_entries;
+        if (!pixels_known && second.area_width_px() && second.area_height_px()) {
+            abilities.area_width_px = *second.area_width_px();
+            abilities.area_height_px = *second.area_height_px();
+            abilities.area_columns = size.ws_col;
+            abilities.area_rows = size.ws_row;
+        }
+    }
+
+    // Sends the questions, then the device attributes query, and reads the
+    // answers until those come. What was typed meanwhile becomes keys.
+    TerminalReplies ask(std::string_view questions) {
+        write_all(STDOUT_FILENO, std::string(questions) + "\x1b[c");
         TerminalReplies replies;
         const long long deadline = now_ms() + reply_timeout_ms;
         while (!replies.attributes_came()) {
@@ -260,6 +311,7 @@ private:
             decoder_.feed(typed);
             last_byte_ms_ = now_ms();
         }
+        return replies;
     }
 
     bool started_ = false;
@@ -269,6 +321,9 @@ private:
     TerminalChangeId change_ = -1;
     const ScreenModel* model_ = nullptr;
     TerminalPicture picture_;
+    TerminalSixel sixel_;
+    bool sixel_in_use_ = false;
+    winsize size_{};
     std::string output_;
     unsigned resize_seen_ = 0;
     KeyDecoder decoder_;

@@ -26,16 +26,24 @@ const std::string give_back_screen = "\x18\x1b[0m\x1b[?7h\x1b[?1049l\x1b[?25h";
 const std::string ask_attributes = "\x1b[c";
 const std::string half = "\xE2\x96\x80";
 
-// The probe on a pseudo-terminal that answers the device attributes query
-// as a terminal would.
+struct Answer {
+    std::string question;
+    std::string reply;
+};
+const std::vector<Answer> plain_terminal = {{ask_attributes, "\x1b[?62;22c"}};
+
+// The probe on a pseudo-terminal that answers questions as a terminal
+// would, in the order they came.
 class ProbeTerminal {
 public:
     ProbeTerminal(std::vector<std::string> steps, int columns, int rows,
-                  std::string attributes = "\x1b[?62;22c")
-        : attributes_(std::move(attributes)) {
+                  std::vector<Answer> answers = plain_terminal, int cell_width_px = 0, int cell_height_px = 0)
+        : answers_(std::move(answers)) {
         winsize size{};
         size.ws_col = static_cast<unsigned short>(columns);
         size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_xpixel = static_cast<unsigned short>(columns * cell_width_px);
+        size.ws_ypixel = static_cast<unsigned short>(rows * cell_height_px);
         child_ = forkpty(&master_, nullptr, nullptr, &size);
         if (child_ == 0) {
             setenv("TERM", "xterm-256color", 1);
@@ -107,14 +115,24 @@ private:
         ssize_t got = read(master_, bytes, sizeof bytes);
         if (got <= 0) return false;
         output_.append(bytes, static_cast<std::size_t>(got));
-        for (std::size_t at; (at = output_.find(ask_attributes, answered_)) != std::string::npos;) {
-            answered_ = at + ask_attributes.size();
-            type(attributes_);
+        for (;;) {
+            const Answer* first = nullptr;
+            std::size_t first_at = std::string::npos;
+            for (const Answer& answer : answers_) {
+                std::size_t at = output_.find(answer.question, answered_);
+                if (at < first_at) {
+                    first_at = at;
+                    first = &answer;
+                }
+            }
+            if (first == nullptr) break;
+            answered_ = first_at + first->question.size();
+            type(first->reply);
         }
         return true;
     }
 
-    std::string attributes_;
+    std::vector<Answer> answers_;
     int master_ = -1;
     pid_t child_ = -1;
     int status_ = -1;
@@ -211,7 +229,7 @@ TEST(TerminalBackend, AStopWithCtrlZGivesTheScreenBackAndTheContinueDrawsItAgain
 
 TEST(TerminalBackend, KeysComeAsCharactersOrAsZeroAndTheScanCode) {
     // A key typed while the backend waits for the terminal's answer is kept.
-    ProbeTerminal terminal({"start", "keys:10", "stop"}, 80, 24, "q\x1b[?62;22c");
+    ProbeTerminal terminal({"start", "keys:10", "stop"}, 80, 24, {{ask_attributes, "q\x1b[?62;22c"}});
     ASSERT_TRUE(terminal.read_until(ask_attributes));
     const std::string typed[] = {"\x1b[A", "a", "\x1bOP", "\x1b", "\x1b[24~", "\x1b[1;5D", "\r", "\x7f", "\x1bx"};
     for (const std::string& key : typed) {
@@ -234,6 +252,57 @@ TEST(TerminalBackend, AResizeDrawsThePictureAtTheNewSize) {
     EXPECT_EQ(show_bytes(after.substr(0, 14)), show_bytes("\x1b[0m\x1b[2J\x1b[3;1H"));
     EXPECT_EQ(count_of(after, half) + count_of(after, " "), 16u * 5u) << show_bytes(after);
     EXPECT_EQ(terminal.finish(), 0);
+}
+
+TEST(TerminalBackend, ATerminalThatDrawsSixelsGetsThePictureAsSixels) {
+    // 40 by 14 cells of 8 by 16 pixels hold the screen once, in 13 rows.
+    const std::vector<Answer> sixel_terminal = {{ask_attributes, "\x1b[?62;4;22c"}};
+    ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "mark:<1>", "present", "stop"}), 40,
+                           14, sixel_terminal, 8, 16);
+    EXPECT_EQ(terminal.finish(), 0);
+    const std::string& out = terminal.output();
+    const std::string asked = take_screen + ask_attributes + "\x1b[?1;1;0S" + ask_attributes;
+    EXPECT_EQ(show_bytes(out.substr(0, asked.size())), show_bytes(asked));
+    // The first strip holds the blue and the white of the known screen.
+    const std::string first_strip =
+        "\x1b[0m\x1b[2J\x1b[1;1H\x1bP0;1;0q\"1;1;320;16#1;2;0;0;67#15;2;100;100;100#1";
+    EXPECT_EQ(show_bytes(out.substr(asked.size(), first_strip.size())), show_bytes(first_strip));
+    EXPECT_EQ(count_of(out, "\x1bP0;1;0q"), 13u);
+    EXPECT_EQ(count_of(out, half), 0u);
+    EXPECT_EQ(show_bytes(terminal.output_after("<1>")), show_bytes(give_back_screen + "keys:\r\n"));
+}
+
+TEST(TerminalBackend, SixelsNeedARegisterForEachPaletteEntryAndTheCellSize) {
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;
+        int cell_width_px;
+        std::string asked_after_attributes;
+    };
+    const Case cases[] = {
+        {"sixteen registers",
+         {{ask_attributes, "\x1b[?62;4c"}, {"\x1b[?1;1;0S", "\x1b[?1;0;16S"}},
+         8,
+         "\x1b[?1;1;0S\x1b[c"},
+        {"no pixel size", {{ask_attributes, "\x1b[?62;4c"}}, 0, "\x1b[?1;1;0S\x1b[14t\x1b[c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "stop"}), 40, 14, c.answers,
+                               c.cell_width_px, 16);
+        EXPECT_EQ(terminal.finish(), 0);
+        EXPECT_EQ(count_of(terminal.output(), "\x1bP"), 0u);
+        EXPECT_NE(terminal.output().find(ask_attributes + c.asked_after_attributes + "\x1b[0m\x1b[2J"),
+                  std::string::npos)
+            << show_bytes(terminal.output());
+        EXPECT_NE(terminal.output().find(half), std::string::npos);
+    }
+
+    // The text area's size in pixels, when the terminal tells it, will do.
+    ProbeTerminal told(steps(steps({"start"}, known_screen), {"present", "stop"}), 40, 14,
+                       {{ask_attributes, "\x1b[?62;4c"}, {"\x1b[14t", "\x1b[4;224;320t"}});
+    EXPECT_EQ(told.finish(), 0);
+    EXPECT_EQ(count_of(told.output(), "\x1bP0;1;0q"), 13u) << show_bytes(told.output());
 }
 
 TEST(TerminalBackend, WithoutATerminalItDoesNotStart) {
