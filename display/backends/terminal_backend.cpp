@@ -1,8 +1,9 @@
 // The graphics screen inside a terminal, for machines where no window can
 // open (over SSH, on a console). It takes the terminal's alternate screen
-// with the cursor hidden, draws the picture in half-block cells of 24-bit
-// colour and reads keys in raw mode; every end, signal and stop gives the
-// terminal back as it was.
+// with the cursor hidden, draws the picture as sixels where the terminal
+// says it can and in half-block cells of 24-bit colour elsewhere, and reads
+// keys in raw mode; every end, signal and stop gives the terminal back as
+// it was.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -175,8 +176,8 @@ public:
                 decoder_.time_out();
                 continue;
             }
-            if (now >= deadline) return DisplayKey{};
-            long long timeout = deadline - now;
+            // A key that is waiting is read even when there is no time to wait.
+            long long timeout = std::max(deadline - now, 0LL);
             if (decoder_.waiting_for_more()) timeout = std::min(timeout, last_byte_ms_ + escape_timeout_ms - now);
             // While cells wait to be sent, wake up as well when the terminal
             // can take more of them.
@@ -192,12 +193,13 @@ public:
                 if (got > 0) {
                     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
                     last_byte_ms_ = now_ms();
-                } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-                    return DisplayKey::ended();  // the terminal hung up
+                    continue;
                 }
+                if (got == 0 || (errno != EAGAIN && errno != EINTR)) return DisplayKey::ended();
             } else if ((events[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-                return DisplayKey::ended();
+                return DisplayKey::ended();  // the terminal hung up
             }
+            if (now_ms() >= deadline) return DisplayKey{};
         }
     }
 

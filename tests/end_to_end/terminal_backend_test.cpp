@@ -241,6 +241,26 @@ TEST(TerminalBackend, KeysComeAsCharactersOrAsZeroAndTheScanCode) {
         << show_bytes(terminal.output());
 }
 
+TEST(TerminalBackend, AWaitingKeyComesFromAPollThatDoesNotWait) {
+    ProbeTerminal terminal({"start", "mark:<up>", "nap:300", "poll", "poll", "stop"}, 8, 5);
+    ASSERT_TRUE(terminal.read_until("<up>"));
+    terminal.type("\x1b[Bz");
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_NE(terminal.output().find("keys:0 80 122\r\n"), std::string::npos) << show_bytes(terminal.output());
+}
+
+TEST(TerminalBackend, WithKeysFromStandardInputTheTerminalIsNotReadForKeys) {
+    ProbeTerminal terminal(steps(steps({"start:stdin"}, known_screen), {"present", "mark:<up>", "wait:300", "stop"}),
+                           8, 5);
+    ASSERT_TRUE(terminal.read_until("<up>"));
+    terminal.type("a");
+    EXPECT_EQ(terminal.finish(), 0);
+    // The picture and the restore as ever; the answer to the question still
+    // came through the terminal.
+    EXPECT_EQ(show_bytes(terminal.output()), show_bytes(take_screen + ask_attributes + known_screen_bytes() +
+                                                        "<up>" + give_back_screen + "keys:\r\n"));
+}
+
 TEST(TerminalBackend, AResizeDrawsThePictureAtTheNewSize) {
     ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "wait:1500", "stop"}),
                            8, 5);

@@ -9,6 +9,8 @@
 //   mark:TEXT              writes TEXT to standard output as it is
 //   keys:N                 polls until N keys came (5 seconds at most)
 //   wait:MS                polls for MS milliseconds, keeping the keys
+//   nap:MS                 sleeps MS milliseconds without polling
+//   poll                   one poll that does not wait, keeping its key
 //   stop                   stops the backend
 //   sleep                  waits for a signal
 //   exit                   ends as the tools do, with the backend running
@@ -110,6 +112,10 @@ int main(int argc, char** argv) {
             poll_for(std::chrono::seconds(5), static_cast<std::size_t>(std::atoi(value.c_str())));
         } else if (name == "wait") {
             poll_for(std::chrono::milliseconds(std::atoi(value.c_str())), static_cast<std::size_t>(-1));
+        } else if (name == "nap") {
+            usleep(static_cast<useconds_t>(std::atoi(value.c_str())) * 1000);
+        } else if (name == "poll") {
+            take_key(backend->poll_key(std::chrono::milliseconds(0)));
         } else if (name == "stop") {
             backend->stop();
         } else if (name == "sleep") {
