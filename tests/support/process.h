@@ -46,6 +46,8 @@ std::string zorvanik_path();
 std::string velbrum_path();
 std::string quodex_path();
 std::string failure_probe_path();
+// The test program that asks the prompts given as its arguments.
+std::string prompt_probe_path();
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the value goes.
