@@ -38,6 +38,9 @@ struct TerminalCall {
     int answer_cursor_row = 25;
     std::vector<std::string> input_pieces;  // typed in order after `call.input`
     std::chrono::milliseconds pause{60};
+    // When not empty, typing starts only once the output holds this text
+    // (a prompt), and `pause` after it.
+    std::string type_after_output;
 };
 ProgramRun run_in_terminal(const TerminalCall& terminal);
 
