@@ -11,16 +11,21 @@ namespace {
 Key key_of_input_code(std::uint8_t code) {
     switch (code) {
         case 13:
-        case 10: return named_key(KeyName::enter);
-        case 8: return named_key(KeyName::backspace);
-        case 9: return named_key(KeyName::tab);
-        case 27: return named_key(KeyName::escape);
-        default: return character_key(code);
+        case 10:
+            return named_key(KeyName::enter);
+        case 8:
+            return named_key(KeyName::backspace);
+        case 9:
+            return named_key(KeyName::tab);
+        case 27:
+            return named_key(KeyName::escape);
+        default:
+            return character_key(code);
     }
 }
 
 class InputBytesKeySource final : public KeySource {
-public:
+  public:
     explicit InputBytesKeySource(int descriptor) : descriptor_(descriptor) {}
 
     std::optional<Key> next_key() override {
@@ -41,7 +46,7 @@ public:
         flush_console();
     }
 
-private:
+  private:
     int descriptor_;
     bool after_carriage_return_ = false;
 };

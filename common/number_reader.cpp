@@ -22,17 +22,17 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // What the number part of a reply says before its value is formed.
 struct Scanned {
     bool negative = false;
-    std::string digits;       // the significant digits used, at most 18, no leading zero
-    long exponent = 0;        // the value is digits × 10^exponent
-    bool whole_form = true;   // written without point or exponent
+    std::string digits;      // the significant digits used, at most 18, no leading zero
+    long exponent = 0;       // the value is digits × 10^exponent
+    bool whole_form = true;  // written without point or exponent
     // For the suffix checks: the whole number written, when whole_form.
     bool fits_int16 = true;
     bool fits_int32 = true;
-    std::size_t end = 0;      // where the number part stops
+    std::size_t end = 0;  // where the number part stops
 };
 
 class DecimalScanner {
-public:
+  public:
     explicit DecimalScanner(std::string_view text, std::size_t start) : text_(text), at_(start) {}
 
     Scanned scan() {
@@ -59,7 +59,8 @@ public:
                 break;
             }
         }
-        if (at_ < text_.size() && (text_[at_] == 'E' || text_[at_] == 'e' || text_[at_] == 'D' || text_[at_] == 'd')) {
+        if (at_ < text_.size() &&
+            (text_[at_] == 'E' || text_[at_] == 'e' || text_[at_] == 'D' || text_[at_] == 'd')) {
             result.whole_form = false;
             ++at_;
             skip_blanks();
@@ -83,7 +84,7 @@ public:
         return result;
     }
 
-private:
+  private:
     void skip_blanks() {
         while (at_ < text_.size() && is_inner_blank(text_[at_])) ++at_;
     }
@@ -151,8 +152,10 @@ NumberReply read_number_reply(std::string_view reply) {
 
     if (at < reply.size() && reply[at] == '&') {
         Radix radix{8, at + 1};
-        if (at + 1 < reply.size() && (reply[at + 1] == 'H' || reply[at + 1] == 'h')) radix = {16, at + 2};
-        if (at + 1 < reply.size() && (reply[at + 1] == 'O' || reply[at + 1] == 'o')) radix = {8, at + 2};
+        if (at + 1 < reply.size() && (reply[at + 1] == 'H' || reply[at + 1] == 'h'))
+            radix = {16, at + 2};
+        if (at + 1 < reply.size() && (reply[at + 1] == 'O' || reply[at + 1] == 'o'))
+            radix = {8, at + 2};
         std::uint64_t magnitude = 0;
         at = radix.digits_start;
         for (; at < reply.size() && digit_value(reply[at]) < static_cast<int>(radix.base); ++at) {
@@ -162,8 +165,9 @@ NumberReply read_number_reply(std::string_view reply) {
                 magnitude = 0xFFFFFFFFu;
             }
         }
-        std::int32_t number = magnitude <= 0xFFFFu ? static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude))
-                                                   : static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
+        std::int32_t number =
+            magnitude <= 0xFFFFu ? static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude))
+                                 : static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
         value = static_cast<float>(number);
         fits_int16 = number >= -32768 && number <= 32767;
     } else {

@@ -53,12 +53,13 @@ ReplyValue prompt_and_read(std::string_view prompt, ReplyKind kind, std::source_
     return prompt_and_read(prompt, kind, *input.keys, *input.echo, site);
 }
 
-ReplyValue prompt_and_read(std::string_view prompt, ReplyKind kind, KeySource& keys, ReplyEcho& echo,
-                           std::source_location site) {
+ReplyValue prompt_and_read(std::string_view prompt, ReplyKind kind, KeySource& keys,
+                           ReplyEcho& echo, std::source_location site) {
     for (;;) {
         write_console_text(prompt);
         EditedReply reply = edit_reply(keys, echo);
-        if (reply.end == ReplyEnd::end_of_input) raise_error(ErrorNumber::input_past_end_of_file, site);
+        if (reply.end == ReplyEnd::end_of_input)
+            raise_error(ErrorNumber::input_past_end_of_file, site);
         if (!echo.echoes_to_console()) write_console_text(reply.text);
         if (reply.end == ReplyEnd::break_key) break_end();
         end_console_line();

@@ -26,9 +26,12 @@ struct ReplyValue {
 ReplyValue prompt_and_read(std::string_view prompt, ReplyKind kind,
                            std::source_location site = std::source_location::current());
 // The same with the keys and the echo given (tests).
-ReplyValue prompt_and_read(std::string_view prompt, ReplyKind kind, KeySource& keys, ReplyEcho& echo,
+ReplyValue prompt_and_read(std::string_view prompt, ReplyKind kind, KeySource& keys,
+                           ReplyEcho& echo,
                            std::source_location site = std::source_location::current());
 
 // The two forms the tools use.
-float prompt_for_single(std::string_view prompt, std::source_location site = std::source_location::current());
-std::string prompt_for_text(std::string_view prompt, std::source_location site = std::source_location::current());
+float prompt_for_single(std::string_view prompt,
+                        std::source_location site = std::source_location::current());
+std::string prompt_for_text(std::string_view prompt,
+                            std::source_location site = std::source_location::current());

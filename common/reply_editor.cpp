@@ -6,53 +6,72 @@
 
 namespace {
 
+// The control codes typed with Ctrl: the editing keys they stand for, and
+// the few that are typed as characters.
+constexpr EditAction control_code_actions[32] = {
+    EditAction::bell,             // 0
+    EditAction::type,             // 1 Ctrl+A
+    EditAction::word_left,        // 2 Ctrl+B
+    EditAction::break_program,    // 3 Ctrl+C
+    EditAction::type,             // 4 Ctrl+D
+    EditAction::erase_to_end,     // 5 Ctrl+E
+    EditAction::word_right,       // 6 Ctrl+F
+    EditAction::bell,             // 7 Ctrl+G
+    EditAction::delete_before,    // 8 Ctrl+H
+    EditAction::tab,              // 9 Ctrl+I
+    EditAction::end_insert_mode,  // 10 Ctrl+J
+    EditAction::home,             // 11 Ctrl+K
+    EditAction::bell,             // 12 Ctrl+L
+    EditAction::enter,            // 13 Ctrl+M
+    EditAction::end,              // 14 Ctrl+N
+    EditAction::type,             // 15 Ctrl+O
+    EditAction::type,             // 16 Ctrl+P
+    EditAction::type,             // 17 Ctrl+Q
+    EditAction::switch_mode,      // 18 Ctrl+R
+    EditAction::type,             // 19 Ctrl+S
+    EditAction::bell,             // 20 Ctrl+T: no function-key labels here
+    EditAction::erase_line,       // 21 Ctrl+U
+    EditAction::type,             // 22 Ctrl+V
+    EditAction::type,             // 23 Ctrl+W
+    EditAction::type,             // 24 Ctrl+X
+    EditAction::type,             // 25 Ctrl+Y
+    EditAction::type,             // 26 Ctrl+Z
+    EditAction::erase_line,       // 27 Esc
+    EditAction::right,            // 28 Ctrl+backslash
+    EditAction::left,             // 29 Ctrl+]
+    EditAction::bell,             // 30
+    EditAction::bell,             // 31
+};
+
 EditAction action_of_code(std::uint8_t code) {
-    switch (code) {
-        case 13: return EditAction::enter;
-        case 8: return EditAction::delete_before;
-        case 29: return EditAction::left;
-        case 28: return EditAction::right;
-        case 11: return EditAction::home;
-        case 14: return EditAction::end;
-        case 2: return EditAction::word_left;
-        case 6: return EditAction::word_right;
-        case 27:
-        case 21: return EditAction::erase_line;
-        case 5: return EditAction::erase_to_end;
-        case 9: return EditAction::tab;
-        case 18: return EditAction::switch_mode;
-        case 10: return EditAction::end_insert_mode;
-        case 3: return EditAction::break_program;
-        // The Ctrl letters that are typed as characters.
-        case 1:
-        case 4:
-        case 15:
-        case 16:
-        case 17:
-        case 19:
-        case 22:
-        case 23:
-        case 24:
-        case 25:
-        case 26: return EditAction::type;
-        default: return code >= 32 ? EditAction::type : EditAction::bell;
-    }
+    return code < 32 ? control_code_actions[code] : EditAction::type;
 }
 
 EditAction action_of_scan_code(int scan_code) {
     switch (scan_code) {
-        case 75: return EditAction::left;
-        case 77: return EditAction::right;
-        case 71: return EditAction::home;
-        case 79: return EditAction::end;
-        case 83: return EditAction::delete_at;
-        case 82: return EditAction::switch_mode;
-        case 115: return EditAction::word_left;
-        case 116: return EditAction::word_right;
-        case 117: return EditAction::erase_to_end;
+        case 75:
+            return EditAction::left;
+        case 77:
+            return EditAction::right;
+        case 71:
+            return EditAction::home;
+        case 79:
+            return EditAction::end;
+        case 83:
+            return EditAction::delete_at;
+        case 82:
+            return EditAction::switch_mode;
+        case 115:
+            return EditAction::word_left;
+        case 116:
+            return EditAction::word_right;
+        case 117:
+            return EditAction::erase_to_end;
         case 133:
-        case 134: return EditAction::ignore;
-        default: return scan_code >= 59 && scan_code <= 68 ? EditAction::ignore : EditAction::bell;
+        case 134:
+            return EditAction::ignore;
+        default:
+            return scan_code >= 59 && scan_code <= 68 ? EditAction::ignore : EditAction::bell;
     }
 }
 
@@ -60,7 +79,7 @@ EditAction action_of_scan_code(int scan_code) {
 // cells after the start, rows continuing one after another; when writing
 // scrolls the window the start moves up with it.
 class ConsoleEcho final : public ReplyEcho {
-public:
+  public:
     void begin() override {
         start_ = console_position();
         columns_ = console_columns();
@@ -74,7 +93,8 @@ public:
             if (from < drawn_end) {
                 set_console_position(position_before(from));
                 for (std::size_t i = from; i < drawn_end; ++i) {
-                    write_console_char(i < line.length() ? static_cast<std::uint8_t>(line.text()[i]) : ' ');
+                    write_console_char(i < line.length() ? static_cast<std::uint8_t>(line.text()[i])
+                                                         : ' ');
                     follow_scrolling(i + 1);
                 }
             }
@@ -88,7 +108,7 @@ public:
 
     bool echoes_to_console() const override { return true; }
 
-private:
+  private:
     // Where the console stands just before writing character `index`: right
     // after the previous character (past the edge of its row when that was
     // the last column), or the start.
@@ -118,7 +138,7 @@ private:
 };
 
 class SilentEcho final : public ReplyEcho {
-public:
+  public:
     void begin() override {}
     void show(const ReplyLine&, std::size_t, std::size_t) override {}
     void bell() override {}
@@ -149,7 +169,9 @@ EditedReply edit_reply(KeySource& keys, ReplyEcho& echo) {
         const std::size_t old_length = line.length();
         EditOutcome outcome;
         switch (action_of_key(*key)) {
-            case EditAction::type: outcome = line.type_character(key_character(*key).value_or(0)); break;
+            case EditAction::type:
+                outcome = line.type_character(key_character(*key).value_or(0));
+                break;
             case EditAction::enter:
             case EditAction::break_program: {
                 line.end_insert_mode();
@@ -158,8 +180,12 @@ EditedReply edit_reply(KeySource& keys, ReplyEcho& echo) {
                 if (enter) keys.end_reply();
                 return {enter ? ReplyEnd::enter : ReplyEnd::break_key, line.text()};
             }
-            case EditAction::delete_before: outcome = line.delete_before(); break;
-            case EditAction::delete_at: outcome = line.delete_at(); break;
+            case EditAction::delete_before:
+                outcome = line.delete_before();
+                break;
+            case EditAction::delete_at:
+                outcome = line.delete_at();
+                break;
             case EditAction::left:
                 line.end_insert_mode();
                 line.move_left();
@@ -192,11 +218,20 @@ EditedReply edit_reply(KeySource& keys, ReplyEcho& echo) {
                 line.end_insert_mode();
                 outcome = line.erase_to_end();
                 break;
-            case EditAction::tab: outcome = line.type_tab(); break;
-            case EditAction::switch_mode: line.switch_mode(); break;
-            case EditAction::end_insert_mode: line.end_insert_mode(); break;
-            case EditAction::ignore: break;
-            case EditAction::bell: outcome.refused = true; break;
+            case EditAction::tab:
+                outcome = line.type_tab();
+                break;
+            case EditAction::switch_mode:
+                line.switch_mode();
+                break;
+            case EditAction::end_insert_mode:
+                line.end_insert_mode();
+                break;
+            case EditAction::ignore:
+                break;
+            case EditAction::bell:
+                outcome.refused = true;
+                break;
         }
         if (outcome.refused) echo.bell();
         echo.show(line, outcome.changed_from, old_length);

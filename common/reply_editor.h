@@ -15,7 +15,7 @@
 // Where the keys of a reply come from: the terminal, redirected standard
 // input, or a script in tests.
 class KeySource {
-public:
+  public:
     virtual ~KeySource() = default;
     // Around each reply: a terminal is in raw mode only while one is edited.
     virtual void begin_reply() {}
@@ -26,7 +26,7 @@ public:
 
 // Shows the reply line while it is edited.
 class ReplyEcho {
-public:
+  public:
     virtual ~ReplyEcho() = default;
     // A new reply starts at the cursor.
     virtual void begin() = 0;
@@ -49,24 +49,24 @@ std::unique_ptr<ReplyEcho> make_silent_echo();
 // What a key does to the reply, by the PC code it gives: a character, or
 // the scan code of a key without one.
 enum class EditAction {
-    type,            // the key's character goes into the line
+    type,  // the key's character goes into the line
     enter,
-    delete_before,   // Backspace, Ctrl+H
-    delete_at,       // Del
-    left,            // Left, Ctrl+]
-    right,           // Right, Ctrl+\ .
-    home,            // Home, Ctrl+K
-    end,             // End, Ctrl+N
-    word_left,       // Ctrl+Left, Ctrl+B
-    word_right,      // Ctrl+Right, Ctrl+F
-    erase_line,      // Esc, Ctrl+U
-    erase_to_end,    // Ctrl+End, Ctrl+E
-    tab,             // Tab, Ctrl+I
-    switch_mode,     // Ins, Ctrl+R
-    end_insert_mode, // Ctrl+J: nothing else
-    break_program,   // Ctrl+C
-    ignore,          // F1 to F12: no effect and no bell
-    bell,            // every other key
+    delete_before,    // Backspace, Ctrl+H
+    delete_at,        // Del
+    left,             // Left, Ctrl+]
+    right,            // Right, Ctrl+\ .
+    home,             // Home, Ctrl+K
+    end,              // End, Ctrl+N
+    word_left,        // Ctrl+Left, Ctrl+B
+    word_right,       // Ctrl+Right, Ctrl+F
+    erase_line,       // Esc, Ctrl+U
+    erase_to_end,     // Ctrl+End, Ctrl+E
+    tab,              // Tab, Ctrl+I
+    switch_mode,      // Ins, Ctrl+R
+    end_insert_mode,  // Ctrl+J: nothing else
+    break_program,    // Ctrl+C
+    ignore,           // F1 to F12: no effect and no bell
+    bell,             // every other key
 };
 EditAction action_of_key(const Key& key);
 

@@ -18,7 +18,7 @@ struct EditOutcome {
 };
 
 class ReplyLine {
-public:
+  public:
     static constexpr std::size_t longest = 255;
 
     const std::string& text() const { return text_; }
@@ -51,7 +51,7 @@ public:
     void switch_mode();
     void end_insert_mode() { mode_ = TypingMode::overwrite; }
 
-private:
+  private:
     std::string text_;
     std::size_t position_ = 0;
     TypingMode mode_ = TypingMode::overwrite;

@@ -12,7 +12,7 @@
 namespace {
 
 class TerminalEcho final : public ReplyEcho {
-public:
+  public:
     explicit TerminalEcho(int descriptor) : descriptor_(descriptor) {}
     ~TerminalEcho() override { close(descriptor_); }
     TerminalEcho(const TerminalEcho&) = delete;
@@ -26,7 +26,8 @@ public:
         if (changed_from < drawn_end) {
             move_to(line, changed_from, out);
             for (std::size_t i = changed_from; i < drawn_end; ++i) {
-                out += i < line.length() ? cp437_glyph(static_cast<std::uint8_t>(line.text()[i])) : " ";
+                out += i < line.length() ? cp437_glyph(static_cast<std::uint8_t>(line.text()[i]))
+                                         : " ";
             }
             cursor_ = drawn_end;
         }
@@ -46,13 +47,15 @@ public:
 
     bool echoes_to_console() const override { return false; }
 
-private:
+  private:
     // Moves back with backspaces, forward by writing the characters again.
     // Past the end of the line (after a deletion) only blanks stand.
     void move_to(const ReplyLine& line, std::size_t index, std::string& out) {
         for (; cursor_ > index; --cursor_) out += '\b';
         for (; cursor_ < index; ++cursor_) {
-            out += cursor_ < line.length() ? cp437_glyph(static_cast<std::uint8_t>(line.text()[cursor_])) : " ";
+            out += cursor_ < line.length()
+                       ? cp437_glyph(static_cast<std::uint8_t>(line.text()[cursor_]))
+                       : " ";
         }
     }
 

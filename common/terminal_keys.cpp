@@ -26,7 +26,7 @@ void redo_raw_mode() {
 }
 
 class TerminalKeySource final : public KeySource {
-public:
+  public:
     explicit TerminalKeySource(int descriptor) : descriptor_(descriptor) {}
     ~TerminalKeySource() override { end_reply(); }
     TerminalKeySource(const TerminalKeySource&) = delete;
@@ -39,7 +39,8 @@ public:
         }
         if (change_ >= 0 || tcgetattr(descriptor_, &saved_settings) != 0) return;
         raw_settings = saved_settings;
-        raw_settings.c_iflag &= static_cast<tcflag_t>(~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON));
+        raw_settings.c_iflag &= static_cast<tcflag_t>(
+            ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON));
         raw_settings.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
         raw_settings.c_cc[VMIN] = 1;
         raw_settings.c_cc[VTIME] = 0;
@@ -83,7 +84,7 @@ public:
         }
     }
 
-private:
+  private:
     int descriptor_;
     KeyDecoder decoder_;
     bool typed_ahead_taken_ = false;

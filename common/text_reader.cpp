@@ -22,5 +22,6 @@ std::optional<std::string> read_text_reply(std::string_view reply) {
 
     if (reply.find(',') != std::string_view::npos) return std::nullopt;
     std::size_t last = reply.find_last_not_of(' ');
-    return std::string(last == std::string_view::npos ? std::string_view() : reply.substr(0, last + 1));
+    return std::string(last == std::string_view::npos ? std::string_view()
+                                                      : reply.substr(0, last + 1));
 }

@@ -17,7 +17,8 @@ TEST(Usage, AnEmptyCommandLinePrintsTheSixLinesOfUsage) {
          "\r\n(velbrum\x1b) - image converter.\r\nVersion 0.2 - By the Zorvanik suite\r\n\r\n"
          "Usage : velbrum.exe [file]\r\n\r\n"},
         {quodex_path,
-         "\r\n(quodex\x1b) - image converter.\r\nVersion 0.001 Alpha - By the Zorvanik suite\r\n\r\n"
+         "\r\n(quodex\x1b) - image converter.\r\nVersion 0.001 Alpha - By the Zorvanik "
+         "suite\r\n\r\n"
          "Usage : quodex.exe [file]\r\n\r\n"},
     };
     for (const Tool& tool : tools) {

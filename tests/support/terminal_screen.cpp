@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 TerminalScreen::TerminalScreen(int columns, int rows)
-    : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows), " "), bottom_(rows) {}
+    : columns_(columns),
+      rows_(rows),
+      cells_(static_cast<std::size_t>(columns * rows), " "),
+      bottom_(rows) {}
 
 std::string& TerminalScreen::cell(int row, int column) {
     return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
@@ -73,10 +76,18 @@ void TerminalScreen::control_sequence(std::string_view parameters, char final) {
             row_ = std::clamp(number(0, 1), 1, rows_);
             column_ = std::clamp(number(1, 1), 1, columns_);
             break;
-        case 'A': row_ = std::max(top_, row_ - number(0, 1)); break;
-        case 'B': row_ = std::min(bottom_, row_ + number(0, 1)); break;
-        case 'C': column_ = std::min(columns_, column_ + number(0, 1)); break;
-        case 'D': column_ = std::max(1, column_ - number(0, 1)); break;
+        case 'A':
+            row_ = std::max(top_, row_ - number(0, 1));
+            break;
+        case 'B':
+            row_ = std::min(bottom_, row_ + number(0, 1));
+            break;
+        case 'C':
+            column_ = std::min(columns_, column_ + number(0, 1));
+            break;
+        case 'D':
+            column_ = std::max(1, column_ - number(0, 1));
+            break;
         case 'r':
             top_ = std::clamp(number(0, 1), 1, rows_);
             bottom_ = std::clamp(number(1, rows_), top_, rows_);
@@ -127,17 +138,23 @@ void TerminalScreen::apply(std::string_view bytes) {
             pending_.clear();
         }
         switch (code) {
-            case 0x1b: pending_ = "\x1b"; break;
+            case 0x1b:
+                pending_ = "\x1b";
+                break;
             case '\r':
                 column_ = 1;
                 wrap_pending_ = false;
                 break;
-            case '\n': line_feed(); break;
+            case '\n':
+                line_feed();
+                break;
             case '\b':
                 wrap_pending_ = false;
                 if (column_ > 1) --column_;
                 break;
-            case '\a': ++bells_; break;
+            case '\a':
+                ++bells_;
+                break;
             case '\t':
                 column_ = std::min(columns_, (column_ - 1) / 8 * 8 + 9);
                 break;

@@ -10,7 +10,7 @@
 // sequences ESC [ row ; column H, ESC [ top ; bottom r, ESC [ ? 7 h/l,
 // ESC [ K, ESC [ J and the relative cursor moves. Others are skipped.
 class TerminalScreen {
-public:
+  public:
     TerminalScreen(int columns, int rows);
 
     void apply(std::string_view bytes);
@@ -23,7 +23,7 @@ public:
     int cursor_column() const { return column_; }
     int bells() const { return bells_; }
 
-private:
+  private:
     void put(std::string glyph);
     void line_feed();
     void scroll_up();

@@ -21,13 +21,17 @@ std::string describe(NumberReply reply) {
     switch (reply.reading) {
         case NumberReading::value: {
             char text[64];
-            std::snprintf(text, sizeof text, "value %.9g (bits %08X)", static_cast<double>(reply.value),
+            std::snprintf(text, sizeof text, "value %.9g (bits %08X)",
+                          static_cast<double>(reply.value),
                           std::bit_cast<std::uint32_t>(reply.value));
             return text;
         }
-        case NumberReading::does_not_read: return "does not read";
-        case NumberReading::overflow: return "Overflow";
-        case NumberReading::type_mismatch: return "Type mismatch";
+        case NumberReading::does_not_read:
+            return "does not read";
+        case NumberReading::overflow:
+            return "Overflow";
+        case NumberReading::type_mismatch:
+            return "Type mismatch";
     }
     return "?";
 }
@@ -155,7 +159,8 @@ TEST(NumberReader, ReadsTheRepliesOfAPrompt) {
     for (const Case& c : cases) {
         NumberReply expected{c.reading, std::bit_cast<float>(c.bits)};
         if (c.reading != reads) expected.value = 0;
-        EXPECT_EQ(describe(read_number_reply(c.reply)), describe(expected)) << "reply: \"" << c.reply << '"';
+        EXPECT_EQ(describe(read_number_reply(c.reply)), describe(expected))
+            << "reply: \"" << c.reply << '"';
     }
 }
 
@@ -164,7 +169,7 @@ TEST(NumberReader, ReadsTheRepliesOfAPrompt) {
 // captured digit strings, and the C library's correctly rounded conversion
 // of the decimal that those rules give.
 class ReferenceReader {
-public:
+  public:
     NumberReply read(const std::string& reply) const {
         std::smatch parts;
         if (std::regex_match(reply, parts, radix_form_)) return read_radix(parts);
@@ -172,7 +177,7 @@ public:
         return {NumberReading::does_not_read, 0};
     }
 
-private:
+  private:
     static std::string without_blanks(std::string text) {
         std::erase_if(text, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
         return text;
@@ -182,7 +187,8 @@ private:
         std::string digits = parts[1].str();
         int base = 8;
         if (!digits.empty() && (digits[0] == 'H' || digits[0] == 'h')) base = 16;
-        if (!digits.empty() && (digits[0] == 'H' || digits[0] == 'h' || digits[0] == 'O' || digits[0] == 'o'))
+        if (!digits.empty() &&
+            (digits[0] == 'H' || digits[0] == 'h' || digits[0] == 'O' || digits[0] == 'o'))
             digits.erase(0, 1);
         digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
         const std::size_t bits_per_digit = base == 16 ? 4 : 3;
@@ -196,7 +202,8 @@ private:
             number -= 0x100000000ll;
         }
         const std::string suffix = parts[2].str();
-        if (suffix == "%" && (number < -32768 || number > 32767)) return {NumberReading::type_mismatch, 0};
+        if (suffix == "%" && (number < -32768 || number > 32767))
+            return {NumberReading::type_mismatch, 0};
         return {NumberReading::value, static_cast<float>(static_cast<double>(number))};
     }
 
@@ -212,7 +219,8 @@ private:
 
         if (suffix == "%" || suffix == "&") {
             if (has_point || has_exponent) return {NumberReading::type_mismatch, 0};
-            std::string significant = whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
+            std::string significant =
+                whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
             long long limit = suffix == "%" ? 32767 : 2147483647;
             bool fits = significant.size() <= 10;
             if (fits) {
@@ -225,8 +233,11 @@ private:
         std::string digits = whole + fraction;
         digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
         if (digits.empty()) return {NumberReading::value, negative ? -0.0F : 0.0F};
-        exponent_digits.erase(0, std::min(exponent_digits.find_first_not_of('0'), exponent_digits.size()));
-        long long exponent = exponent_digits.size() > 7 ? 9999999 : exponent_digits.empty() ? 0 : std::stoll(exponent_digits);
+        exponent_digits.erase(
+            0, std::min(exponent_digits.find_first_not_of('0'), exponent_digits.size()));
+        long long exponent = exponent_digits.size() > 7 ? 9999999
+                             : exponent_digits.empty()  ? 0
+                                                        : std::stoll(exponent_digits);
         if (negative_exponent) exponent = -exponent;
         exponent -= static_cast<long long>(fraction.size());
         if (digits.size() > 18) {
@@ -246,29 +257,36 @@ private:
     // The blanks that may stand between the characters of a decimal number.
     static constexpr const char* blanks = "[ \\t\\n\\r]*";
     const std::regex radix_form_{"[ \\t\\n]*&([Hh][0-9A-Fa-f]*|[Oo]?[0-7]*)([!#%&]?)[ \\t\\n]*"};
-    const std::regex decimal_form_{std::string("[ \\t\\n]*") + blanks + "([+-]?)" + blanks + "((?:[0-9]" + blanks +
-                                   ")*)(?:(\\.)" + blanks + "((?:[0-9]" + blanks + ")*))?(?:([EeDd])" + blanks +
-                                   "([+-]?)" + blanks + "((?:[0-9]" + blanks + ")*))?([!#%&]?)[ \\t\\n]*"};
+    const std::regex decimal_form_{std::string("[ \\t\\n]*") + blanks + "([+-]?)" + blanks +
+                                   "((?:[0-9]" + blanks + ")*)(?:(\\.)" + blanks + "((?:[0-9]" +
+                                   blanks + ")*))?(?:([EeDd])" + blanks + "([+-]?)" + blanks +
+                                   "((?:[0-9]" + blanks + ")*))?([!#%&]?)[ \\t\\n]*"};
 };
 
 // Replies made of the pieces of numbers in random order and amounts, with
 // enough structure that many of them read.
 class ReplyMaker {
-public:
+  public:
     explicit ReplyMaker(unsigned seed) : random_(seed) {}
 
     std::string make() {
         switch (pick(5)) {
-            case 0: return scramble();
-            case 1: return radix();
-            case 2: return near_midpoint();
-            default: return decimal();
+            case 0:
+                return scramble();
+            case 1:
+                return radix();
+            case 2:
+                return near_midpoint();
+            default:
+                return decimal();
         }
     }
 
-private:
+  private:
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
-    char pick_of(std::string_view set) { return set[static_cast<std::size_t>(pick(static_cast<int>(set.size())))]; }
+    char pick_of(std::string_view set) {
+        return set[static_cast<std::size_t>(pick(static_cast<int>(set.size())))];
+    }
 
     std::string digits(int most, std::string_view set = "0123456789") {
         std::string text;
@@ -308,9 +326,15 @@ private:
     std::string radix() {
         std::string text = "&";
         switch (pick(3)) {
-            case 0: text += pick_of("Hh") + digits(12, "0123456789ABCDEFabcdef"); break;
-            case 1: text += pick_of("Oo") + digits(14, "01234567"); break;
-            default: text += digits(14, "01234567"); break;
+            case 0:
+                text += pick_of("Hh") + digits(12, "0123456789ABCDEFabcdef");
+                break;
+            case 1:
+                text += pick_of("Oo") + digits(14, "01234567");
+                break;
+            default:
+                text += digits(14, "01234567");
+                break;
         }
         if (pick(3) == 0) text += pick_of("!#%&");
         return edges(text);
@@ -340,7 +364,8 @@ private:
     }
 
     std::string edges(std::string text) {
-        if (pick(3) == 0) text = std::string(static_cast<std::size_t>(pick(3)), pick_of(" \t\n")) + text;
+        if (pick(3) == 0)
+            text = std::string(static_cast<std::size_t>(pick(3)), pick_of(" \t\n")) + text;
         if (pick(3) == 0) text += std::string(static_cast<std::size_t>(pick(3)), pick_of(" \t\n"));
         if (pick(8) == 0) text += pick_of(",x.Z\"5");
         return text;
@@ -380,7 +405,8 @@ TEST(NumberReader, TakesAnyBytesWithoutFault) {
         EXPECT_TRUE(result.reading != NumberReading::value || !std::isnan(result.value));
     }
     EXPECT_EQ(read_number_reply(std::string(100000, '9')).reading, NumberReading::overflow);
-    EXPECT_EQ(read_number_reply("." + std::string(100000, '0') + "1").reading, NumberReading::value);
+    EXPECT_EQ(read_number_reply("." + std::string(100000, '0') + "1").reading,
+              NumberReading::value);
 }
 
 }  // namespace

@@ -19,24 +19,24 @@ struct Raised {
 
 // The bytes of redirected input: each byte the key of its code.
 class InputKeys final : public KeySource {
-public:
+  public:
     explicit InputKeys(std::string bytes) : bytes_(std::move(bytes)) {}
     std::optional<Key> next_key() override {
         if (next_ == bytes_.size()) return std::nullopt;
         return key_of_terminal_byte(static_cast<std::uint8_t>(bytes_[next_++]));
     }
 
-private:
+  private:
     std::string bytes_;
     std::size_t next_ = 0;
 };
 
 class PromptTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { previous_ = set_failure_handler(throw_raised); }
     void TearDown() override { set_failure_handler(previous_); }
 
-private:
+  private:
     FailureHandler previous_ = nullptr;
 };
 
@@ -55,13 +55,16 @@ TEST_F(PromptTest, AsksAgainUntilTheReplyReads) {
         {ReplyKind::single, "\r", "P:\r\n", 0},
         {ReplyKind::single, "12abc\r7\r", "P:12abc\r\n\r\nRedo from start\r\nP:7\r\n", 7},
         {ReplyKind::single, "1E39\r7\r", "P:1E39\r\n\r\nOverflow\r\nRedo from start\r\nP:7\r\n", 7},
-        {ReplyKind::single, "3.5%\r7\r", "P:3.5%\r\n\r\nType mismatch\r\nRedo from start\r\nP:7\r\n", 7},
+        {ReplyKind::single, "3.5%\r7\r",
+         "P:3.5%\r\n\r\nType mismatch\r\nRedo from start\r\nP:7\r\n", 7},
         {ReplyKind::single, "a\rb\rc\r&H10\r",
-         "P:a\r\n\r\nRedo from start\r\nP:b\r\n\r\nRedo from start\r\nP:c\r\n\r\nRedo from start\r\nP:&H10\r\n",
+         "P:a\r\n\r\nRedo from start\r\nP:b\r\n\r\nRedo from start\r\nP:c\r\n\r\nRedo from "
+         "start\r\nP:&H10\r\n",
          16},
         {ReplyKind::single, "1x\b2\r", "P:12\r\n", 12},
         {ReplyKind::text, "  \"A,B\"  \r", "P:  \"A,B\"  \r\n", 0, "A,B"},
-        {ReplyKind::text, "A,B\rout.RAW \r", "P:A,B\r\n\r\nRedo from start\r\nP:out.RAW \r\n", 0, "out.RAW"},
+        {ReplyKind::text, "A,B\rout.RAW \r", "P:A,B\r\n\r\nRedo from start\r\nP:out.RAW \r\n", 0,
+         "out.RAW"},
         {ReplyKind::text, "\r", "P:\r\n", 0, ""},
     };
     for (const Case& c : cases) {
