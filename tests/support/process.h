@@ -49,6 +49,7 @@ std::string zorvanik_path();
 std::string velbrum_path();
 std::string quodex_path();
 std::string failure_probe_path();
+std::string display_driver_path();
 // The test program that asks the prompts given as its arguments.
 std::string prompt_probe_path();
 

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <array>
+
+#include "display/screen_model.h"
+
+// The palette that the 320x200 screen of 256 colours starts with.
+const std::array<PaletteColour, palette_entries>& default_palette();
