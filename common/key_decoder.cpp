@@ -17,12 +17,12 @@ constexpr KeyModifiers without(KeyModifiers set, KeyModifiers one) {
                                      ~static_cast<std::uint8_t>(one));
 }
 
-Key with_modifiers(Key key, KeyModifiers added) {
+TerminalKey with_modifiers(TerminalKey key, KeyModifiers added) {
     key.modifiers = key.modifiers | added;
     return key;
 }
 
-const Key unknown_key = named_key(KeyName::unknown);
+const TerminalKey unknown_key = named_key(KeyName::unknown);
 
 // The xterm modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
 KeyModifiers modifiers_of_parameter(int parameter) {
@@ -37,7 +37,7 @@ KeyModifiers modifiers_of_parameter(int parameter) {
 
 struct NumberedKey {
     int number;
-    Key key;
+    TerminalKey key;
 };
 
 // The keys of ESC [ n ~ (and of rxvt's endings ^ $ @) by n.
@@ -83,19 +83,19 @@ const NumberedKey final_letter_keys[] = {
 };
 
 template <std::size_t count>
-std::optional<Key> find_key(const NumberedKey (&table)[count], int number) {
+std::optional<TerminalKey> find_key(const NumberedKey (&table)[count], int number) {
     for (const NumberedKey& entry : table) {
         if (entry.number == number) return entry.key;
     }
     return std::nullopt;
 }
 
-std::optional<Key> key_of_tilde_number(int number) { return find_key(tilde_keys, number); }
-std::optional<Key> key_of_final_letter(char final) { return find_key(final_letter_keys, final); }
+std::optional<TerminalKey> key_of_tilde_number(int number) { return find_key(tilde_keys, number); }
+std::optional<TerminalKey> key_of_final_letter(char final) { return find_key(final_letter_keys, final); }
 
 // A character code as a key with modifiers, for the forms that report
 // keys by their code (ESC [ code ; mod u and xterm's ESC [ 27 ; mod ; code ~).
-Key key_of_reported_code(int code, KeyModifiers modifiers) {
+TerminalKey key_of_reported_code(int code, KeyModifiers modifiers) {
     if (code < 0 || code > 255) return unknown_key;
     auto byte = static_cast<std::uint8_t>(code);
     if (has_modifier(modifiers, KeyModifiers::ctrl) &&
@@ -106,7 +106,7 @@ Key key_of_reported_code(int code, KeyModifiers modifiers) {
     if (modifiers == KeyModifiers::shift && byte >= 'a' && byte <= 'z') {
         return character_key(static_cast<std::uint8_t>(byte - 'a' + 'A'));
     }
-    Key key = key_of_terminal_byte(byte);
+    TerminalKey key = key_of_terminal_byte(byte);
     if (key.name == KeyName::character) modifiers = without(modifiers, KeyModifiers::shift);
     return with_modifiers(key, modifiers);
 }
@@ -130,11 +130,11 @@ enum class Outcome { key, needs_more };
 
 struct Decoded {
     Outcome outcome = Outcome::needs_more;
-    Key key{};
+    TerminalKey key{};
     std::size_t length = 0;
 };
 
-Decoded decoded(Key key, std::size_t length) { return {Outcome::key, key, length}; }
+Decoded decoded(TerminalKey key, std::size_t length) { return {Outcome::key, key, length}; }
 Decoded needs_more() { return {}; }
 
 // `complete` says that no further byte will come: whatever is held must
@@ -207,7 +207,7 @@ class SequenceParser {
             if (at + 1 >= bytes_.size())
                 return complete_ ? decoded(unknown_key, bytes_.size()) : needs_more();
             std::uint8_t letter = byte(at + 1);
-            Key key = letter >= 'A' && letter <= 'E' ? function_key(letter - 'A' + 1) : unknown_key;
+            TerminalKey key = letter >= 'A' && letter <= 'E' ? function_key(letter - 'A' + 1) : unknown_key;
             return decoded(with_modifiers(key, added), at + 2);
         }
         const std::size_t parameters_start = at;
@@ -220,7 +220,7 @@ class SequenceParser {
             if (final) {
                 std::string_view parameters =
                     bytes_.substr(parameters_start, at - parameters_start);
-                Key key = control_sequence
+                TerminalKey key = control_sequence
                               ? key_of_control_sequence(parameters, static_cast<char>(b))
                               : key_of_single_shift(parameters, static_cast<char>(b));
                 if (key.name != KeyName::unknown) key = with_modifiers(key, added);
@@ -258,7 +258,7 @@ class SequenceParser {
         return numbers;
     }
 
-    static Key key_of_control_sequence(std::string_view parameters, char final) {
+    static TerminalKey key_of_control_sequence(std::string_view parameters, char final) {
         std::optional<std::vector<int>> numbers = numbers_of(parameters);
         if (!numbers) return unknown_key;
         const std::vector<int>& n = *numbers;
@@ -272,7 +272,7 @@ class SequenceParser {
             case '@': {
                 if (final == '~' && first == 27 && n.size() == 3)
                     return key_of_reported_code(n[2], modifiers);
-                std::optional<Key> key = key_of_tilde_number(first);
+                std::optional<TerminalKey> key = key_of_tilde_number(first);
                 if (!key) return unknown_key;
                 KeyModifiers ending = final == '^'   ? KeyModifiers::ctrl
                                       : final == '$' ? KeyModifiers::shift
@@ -294,13 +294,13 @@ class SequenceParser {
             case 'd':
                 return named_key(KeyName::left, KeyModifiers::shift);
             default: {
-                std::optional<Key> key = key_of_final_letter(final);
+                std::optional<TerminalKey> key = key_of_final_letter(final);
                 return key ? with_modifiers(*key, modifiers) : unknown_key;
             }
         }
     }
 
-    static Key key_of_single_shift(std::string_view parameters, char final) {
+    static TerminalKey key_of_single_shift(std::string_view parameters, char final) {
         std::optional<std::vector<int>> numbers = numbers_of(parameters);
         if (!numbers) return unknown_key;
         // Older xterms put the modifier alone: ESC O 5 D; others ESC O 1 ; 5 D.
@@ -340,7 +340,7 @@ class SequenceParser {
         }
         if (final >= 'p' && final <= 'y')
             return character_key(static_cast<std::uint8_t>('0' + final - 'p'));
-        std::optional<Key> key = key_of_final_letter(final);
+        std::optional<TerminalKey> key = key_of_final_letter(final);
         return key ? with_modifiers(*key, modifiers) : unknown_key;
     }
 
@@ -390,17 +390,17 @@ constexpr std::array<ScanCodes, 10> editing_scan_codes{{
 
 }  // namespace
 
-Key function_key(int number, KeyModifiers modifiers) {
+TerminalKey function_key(int number, KeyModifiers modifiers) {
     if (number < 1 || number > 12) return unknown_key;
     return named_key(static_cast<KeyName>(static_cast<int>(KeyName::f1) + number - 1), modifiers);
 }
 
-int function_key_number(const Key& key) {
+int function_key_number(const TerminalKey& key) {
     int offset = static_cast<int>(key.name) - static_cast<int>(KeyName::f1);
     return offset >= 0 && offset < 12 ? offset + 1 : 0;
 }
 
-Key key_of_terminal_byte(std::uint8_t byte) {
+TerminalKey key_of_terminal_byte(std::uint8_t byte) {
     switch (byte) {
         case 13:
             return named_key(KeyName::enter);
@@ -416,7 +416,7 @@ Key key_of_terminal_byte(std::uint8_t byte) {
     }
 }
 
-int key_scan_code(const Key& key) {
+int key_scan_code(const TerminalKey& key) {
     const bool alt = has_modifier(key.modifiers, KeyModifiers::alt);
     const bool ctrl = has_modifier(key.modifiers, KeyModifiers::ctrl);
     const bool shift = has_modifier(key.modifiers, KeyModifiers::shift);
@@ -445,7 +445,7 @@ int key_scan_code(const Key& key) {
     }
 }
 
-std::optional<std::uint8_t> key_character(const Key& key) {
+std::optional<std::uint8_t> key_character(const TerminalKey& key) {
     const bool plain = key.modifiers == KeyModifiers::none || key.modifiers == KeyModifiers::shift;
     const bool ctrl_only = key.modifiers == KeyModifiers::ctrl;
     switch (key.name) {
@@ -471,7 +471,7 @@ std::optional<std::uint8_t> key_character(const Key& key) {
     }
 }
 
-std::string describe_key(const Key& key) {
+std::string describe_key(const TerminalKey& key) {
     static constexpr std::string_view names[] = {
         "",     "Enter", "Backspace", "Tab",  "Esc",   "Ins", "Del", "Home",   "End", "PgUp",
         "PgDn", "Up",    "Down",      "Left", "Right", "F1",  "F2",  "F3",     "F4",  "F5",
@@ -506,9 +506,9 @@ void KeyDecoder::feed_byte(std::uint8_t byte) {
     decode_held(false);
 }
 
-std::optional<Key> KeyDecoder::take_key() {
+std::optional<TerminalKey> KeyDecoder::take_key() {
     if (keys_.empty()) return std::nullopt;
-    Key key = keys_.front();
+    TerminalKey key = keys_.front();
     keys_.pop_front();
     return key;
 }
