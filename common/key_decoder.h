@@ -100,7 +100,7 @@ inline constexpr int escape_timeout_ms = 40;
 // is held back; the reader waits `escape_timeout_ms` for more and, if
 // nothing comes, calls time_out() so that the held bytes become keys.
 class KeyDecoder {
-public:
+  public:
     explicit KeyDecoder(InputEncoding encoding = InputEncoding::utf8);
 
     void feed(std::string_view bytes);
@@ -116,7 +116,7 @@ public:
     // Forgets held bytes and decoded keys.
     void clear();
 
-private:
+  private:
     void decode_held(bool complete);
 
     InputEncoding encoding_;
