@@ -20,8 +20,10 @@ namespace {
 
 template <typename Integer>
 Integer round_to(Working value, std::source_location site) {
-    // nearbyintl rounds in the current mode, which is to nearest, ties to even.
-    Working rounded = std::nearbyint(value);
+    // rintl rounds in the current mode, which is to nearest, ties to even.
+    // (nearbyintl would keep the inexact flag clear, which nothing reads,
+    // at the price of saving the FPU state: some 25 times slower.)
+    Working rounded = std::rint(value);
     if (!(rounded >= static_cast<Working>(std::numeric_limits<Integer>::min()) &&
           rounded <= static_cast<Working>(std::numeric_limits<Integer>::max()))) {
         raise_error(ErrorNumber::overflow, site);
