@@ -3,8 +3,13 @@
 // program leaves it, everything printed on standard output. Each picture is
 // checked point by point against what the data file and its palette give.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -375,6 +380,48 @@ TEST_F(InspectorTest, QuitKeysEndAtOnceFromEitherView) {
         if (c.tiles) expected.draw_tiles(0, 320);
         expect_picture(outcome, expected);
     }
+}
+
+// A script that keeps the input open reads the status lines of its last key
+// while the inspector waits for the next one.
+TEST_F(InspectorTest, StatusLinesOfTheLastKeyReachARedirectedOutputWhileKeysAreAwaited) {
+    write_data(picture_file());
+    int input[2], output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(input[0], 0);
+        dup2(output[1], 1);
+        for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+        setsid();
+        if (chdir(directory_.path().c_str()) != 0) _exit(127);
+        setenv("ZORVANIK_DISPLAY", "headless", 1);
+        execl(zorvanik_path().c_str(), zorvanik_path().c_str(), "PIC.DAT", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    signal(SIGPIPE, SIG_IGN);
+    const std::string keys = "1\r320\rD";
+    ASSERT_EQ(write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    const std::string awaited = status_lines(" 1 ", " 1 ", " 320 ");
+    std::string received;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (received.find(awaited) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd readable{output[0], POLLIN, 0};
+        if (poll(&readable, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t count = read(output[0], buffer, sizeof buffer);
+        if (count <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(input[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(output[0]);
+    EXPECT_NE(received.find(awaited), std::string::npos) << show_bytes(received);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // ---- Start-up.
