@@ -1,18 +1,42 @@
 #include <string>
 
+#include "common/byte_file.h"
 #include "common/command_line.h"
 #include "common/console.h"
-#include "common/program_end.h"
+#include "common/prompt.h"
 #include "common/tool_start.h"
+#include "display/display.h"
+#include "zorvanik/inspector_state.h"
+#include "zorvanik/key_loop.h"
+#include "zorvanik/palette_load.h"
+#include "zorvanik/quit_path.h"
+#include "zorvanik/views.h"
 
 int main(int argc, char** argv) {
     start_tool("ZORVANIK");
     print_banner("zorvanik", "Version 0.3 - By the Zorvanik suite");
-    const std::string file_name = read_command_line(argc, argv);
-    if (texts_equal(file_name, "")) {
+
+    inspector.file_name = read_command_line(argc, argv);
+    if (texts_equal(inspector.file_name, "")) {
         print_text("Usage : zorvanik.exe [filename]", LineEnd::yes);
-        print_text("", LineEnd::yes);
-        end_program();
+        take_quit_path();
     }
-    end_program();
+
+    print_text("Opening ", LineEnd::no);
+    print_text(inspector.file_name, LineEnd::yes);
+    open_for_bytes(inspector.file_name, data_file);
+    print_text("Size : ", LineEnd::no);
+    print_number(file_size(data_file), NumberKind::integer32, LineEnd::yes);
+    print_text("", LineEnd::yes);
+
+    inspector.palette_location = prompt_for_single("Pallete location :");
+    inspector.width = prompt_for_single("Width :");
+
+    set_display_title("zorvanik - " + inspector.file_name);
+    enter_graphics_screen();
+    inspector.header = 0;
+    inspector.previous_header = 0;
+    load_palette();
+    draw_linear_view();
+    run_key_loop();
 }

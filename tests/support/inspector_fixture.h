@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "common/byte_file.h"
+#include "common/failure.h"
+#include "display/display.h"
+#include "display/screen_model.h"
+#include "support/memory_console.h"
+#include "support/process.h"
+#include "zorvanik/inspector_state.h"
+
+// The inspector's pieces on a data file opened under number 1 and the
+// headless graphics screen, with the console's text going to the picture's
+// text layer. Raised errors are thrown, so that a test can see them.
+class InspectorFixture : public ::testing::Test {
+protected:
+    struct Raised {
+        ErrorNumber number;
+    };
+
+    void SetUp() override {
+        previous_handler_ = set_failure_handler(throw_raised);
+        setenv("ZORVANIK_DISPLAY", "headless", 1);
+        unsetenv("ZORVANIK_SNAPSHOT");
+        if (graphics_screen_model() != nullptr) enter_text_screen();
+        use_memory_console(80, 25);
+        inspector = InspectorState{};
+    }
+
+    void TearDown() override {
+        if (graphics_screen_model() != nullptr) enter_text_screen();
+        close_file();
+        unsetenv("ZORVANIK_DISPLAY");
+        set_failure_handler(previous_handler_);
+    }
+
+    // Writes the data file, opens it and enters the graphics screen.
+    void open_data(const std::string& bytes) {
+        const std::string path = directory_.file("DATA.BIN");
+        write_file(path, bytes);
+        open_for_bytes(path, data_file);
+        enter_graphics_screen();
+    }
+
+    const ScreenModel& screen() const { return *graphics_screen_model(); }
+
+    // The characters the text layer shows on a row, columns `from` to `to`.
+    std::string text_at(int row, int from, int to) const {
+        std::string text;
+        for (int column = from; column <= to; ++column) {
+            std::optional<std::uint8_t> code = screen().cell_character(row, column);
+            text += code ? static_cast<char>(*code) : '?';
+        }
+        return text;
+    }
+
+    template <typename Call>
+    static std::optional<ErrorNumber> error_of(Call&& call) {
+        try {
+            call();
+        } catch (const Raised& raised) {
+            return raised.number;
+        }
+        return std::nullopt;
+    }
+
+    ScopedTempDir directory_;
+
+private:
+    [[noreturn]] static void throw_raised(ErrorNumber number, std::source_location) { throw Raised{number}; }
+
+    FailureHandler previous_handler_ = nullptr;
+};

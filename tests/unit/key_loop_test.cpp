@@ -1,0 +1,53 @@
+#include "zorvanik/key_loop.h"
+
+#include <string>
+
+#include "support/inspector_fixture.h"
+#include "zorvanik/views.h"
+
+namespace {
+
+using KeyLoop = InspectorFixture;
+
+TEST_F(KeyLoop, KeysOutsideTheTableChangeNothingOnTheScreen) {
+    open_data(std::string(5000, '\x05'));
+    inspector.width = 320;
+    draw_linear_view();
+    const ChangeCount before = screen().change_count();
+    for (const std::string& key : {std::string(), std::string("X"), std::string{'\0', 72}, std::string("qq"),
+                                   std::string("\0", 1), std::string("+ ")}) {
+        EXPECT_EQ(handle_key(key), KeyOutcome::next_pass);
+    }
+    EXPECT_EQ(screen().change_count(), before);
+    EXPECT_EQ(handle_key("q"), KeyOutcome::quit);
+    EXPECT_EQ(handle_key("Q"), KeyOutcome::quit);
+}
+
+// Past 16,777,216 a single can no longer step by one; the header and the
+// palette location are kept exactly there, so they still do.
+TEST_F(KeyLoop, BeyondSixteenMebibytesTheHeaderAndPaletteLocationStepBySingleBytes) {
+    open_data("");
+    for (int k = 0; k < 4; ++k)
+        write_byte_at(data_file, FilePosition{16777217 + k}, static_cast<std::uint8_t>(10 + k));
+    inspector.width = 320;
+    inspector.header = 16777216;
+    inspector.previous_header = 16777216;
+
+    handle_key("D");
+    EXPECT_EQ(inspector.header, 16777217);
+    EXPECT_EQ(screen().point(0, 0), 11);
+    EXPECT_EQ(screen().point(2, 0), 13);
+    EXPECT_EQ(screen().point(3, 0), 0);
+    handle_key("A");
+    EXPECT_EQ(inspector.header, 16777216);
+    EXPECT_EQ(screen().point(0, 0), 10);
+
+    handle_key("g");
+    handle_key("+");
+    EXPECT_EQ(inspector.palette_location, 16777217);
+    // Entry 0 is the word 0A 0B at 16777217 and 16777218: red 11, green
+    // 16, blue 2.
+    EXPECT_EQ(screen().palette_entry(0), (PaletteColour{23, 33, 5}));
+}
+
+}  // namespace

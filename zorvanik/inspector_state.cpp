@@ -1,0 +1,3 @@
+#include "zorvanik/inspector_state.h"
+
+InspectorState inspector;
