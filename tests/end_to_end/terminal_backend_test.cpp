@@ -233,7 +233,7 @@ TEST(TerminalBackend, KeysComeAsCharactersOrAsZeroAndTheScanCode) {
     ASSERT_TRUE(terminal.read_until(ask_attributes));
     const std::string typed[] = {"\x1b[A", "a", "\x1bOP", "\x1b", "\x1b[24~", "\x1b[1;5D", "\r", "\x7f", "\x1bx"};
     for (const std::string& key : typed) {
-        std::this_thread::sleep_for(80ms);
+        std::this_thread::sleep_for(120ms);
         terminal.type(key);
     }
     EXPECT_EQ(terminal.finish(), 0);
