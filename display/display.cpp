@@ -261,7 +261,11 @@ std::string poll_key() {
     if (d.screen == Screen::text) flush_console();
     DisplayKey key = next_key(d, std::chrono::milliseconds(0));
     if (key.is_none()) {
+        // Nothing is waiting: bring the picture and the console's text up to
+        // date before resting, so that a script reading redirected status
+        // lines sees the numbers of its last key.
         if (d.screen == Screen::graphics) present_now(d);
+        flush_console();
         key = next_key(d, idle_wait);
     }
     if (d.screen == Screen::graphics) present_if_due(d);

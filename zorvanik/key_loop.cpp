@@ -101,10 +101,6 @@ KeyOutcome handle_key(std::string_view key) {
 void run_key_loop() {
     for (;;) {
         const std::string key = poll_key();
-        // The poll has presented the picture; status lines that went to a
-        // redirected output follow it out, so that a script reading them
-        // sees the numbers of its last key without waiting for more output.
-        if (key.empty() && console_output_redirected()) flush_console();
         if (handle_key(key) == KeyOutcome::quit) take_quit_path();
     }
 }

@@ -3,6 +3,7 @@
 #include "common/byte_file.h"
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/help_request.h"
 #include "common/prompt.h"
 #include "common/tool_start.h"
 #include "display/display.h"
@@ -17,6 +18,12 @@ int main(int argc, char** argv) {
     print_banner("zorvanik", "Version 0.3 - By the Zorvanik suite");
 
     inspector.file_name = read_command_line(argc, argv);
+    answer_help_request(inspector.file_name, "Usage : zorvanik.exe [filename]",
+                        "Shows the bytes of a file as a 320x200 picture of palette indices,\n"
+                        "coloured by 256 colour words read from the same file. Answer the\n"
+                        "palette location and the width, then move through the file with\n"
+                        "single keys until the picture looks right, and note the numbers.\n"
+                        "The manual: man zorvanik");
     if (texts_equal(inspector.file_name, "")) {
         print_text("Usage : zorvanik.exe [filename]", LineEnd::yes);
         take_quit_path();
