@@ -1,6 +1,7 @@
 #include "display/backends/terminal_picture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "common/cp437.h"
 
@@ -126,6 +127,17 @@ void TerminalPicture::take_palette(const ScreenModel& model) {
     for (int entry = 0; entry < palette_entries; ++entry) palette_[entry] = colour_of(model.palette_entry(entry));
     text_colour_ = palette_[text_colour_index];
     text_background_ = palette_[background_index];
+    // The text layer is drawn in entry 15 on entry 0, which a file's palette
+    // may make alike; shown as terminal text it exists so that the numbers
+    // can be read, so then it takes white on black instead.
+    auto brightness = [](Colour colour) {
+        return static_cast<int>((colour >> 16 & 0xFF) * 2 + (colour >> 8 & 0xFF) * 5 + (colour & 0xFF)) / 8;
+    };
+    constexpr int least_readable_difference = 64;
+    if (std::abs(brightness(text_colour_) - brightness(text_background_)) < least_readable_difference) {
+        text_colour_ = 0xFFFFFF;
+        text_background_ = 0x000000;
+    }
 }
 
 void TerminalPicture::compute_points(const ScreenModel& model, int first_x, int end_x, int first_y,

@@ -227,6 +227,33 @@ TEST(TerminalPicture, TheTextLayerShowsAsTextWhereItLiesOnThePicture) {
     EXPECT_EQ(screen.text(41, 20, 11), "idth  : 320");
 }
 
+TEST(TerminalPicture, TextThatThePaletteHidesIsShownInWhiteOnBlack) {
+    struct Case {
+        PaletteColour text;
+        PaletteColour background;
+        const char* foreground_shown;
+        const char* background_shown;
+    };
+    const Case cases[] = {
+        {{63, 63, 0}, {0, 0, 20}, "255,255,0", "0,0,81"},       // readable: its own colours
+        {{30, 30, 30}, {30, 30, 30}, "255,255,255", "0,0,0"},   // alike
+        {{40, 10, 10}, {10, 30, 10}, "255,255,255", "0,0,0"},   // too little contrast
+    };
+    for (const Case& c : cases) {
+        ScreenModel model;
+        model.set_palette_entry(15, c.text);
+        model.set_palette_entry(0, c.background);
+        draw_text(model, 19, 20, "Pallete: 1 ");
+        TerminalPicture picture;
+        picture.set_terminal_size(80, 24);
+        TerminalScreen screen(80, 24);
+        screen.show(present(picture, model));
+        EXPECT_EQ(screen.text(39, 18, 10), "Pallete: 1");
+        EXPECT_EQ(screen.at(39, 18).foreground, c.foreground_shown);
+        EXPECT_EQ(screen.at(39, 18).background, c.background_shown);
+    }
+}
+
 TEST(TerminalPicture, ABoundedPresentLeavesTheRestForTheNext) {
     ScreenModel model;
     std::mt19937 random(7);
