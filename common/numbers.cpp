@@ -20,8 +20,11 @@ namespace {
 
 template <typename Integer>
 Integer round_to(Working value, std::source_location site) {
-    // nearbyintl rounds in the current mode, which is to nearest, ties to even.
-    Working rounded = std::nearbyint(value);
+    // rint rounds in the current mode, which is to nearest, ties to even;
+    // unlike nearbyint it may set the inexact flag, which nothing reads,
+    // and so it compiles to one instruction instead of a library call that
+    // saves and restores the floating-point environment.
+    Working rounded = std::rint(value);
     if (!(rounded >= static_cast<Working>(std::numeric_limits<Integer>::min()) &&
           rounded <= static_cast<Working>(std::numeric_limits<Integer>::max()))) {
         raise_error(ErrorNumber::overflow, site);
