@@ -60,7 +60,8 @@ constexpr PlatformErrorRow platform_errors[] = {
     {ENODEV, Refusal::other, ErrorNumber::device_unavailable},
     {EIO, Refusal::other, ErrorNumber::device_io_error},
 };
-constexpr PlatformErrorRow any_other_refusal{0, Refusal::other, ErrorNumber::path_file_access_error};
+constexpr PlatformErrorRow any_other_refusal{0, Refusal::other,
+                                             ErrorNumber::path_file_access_error};
 
 const PlatformErrorRow& row_of(int code) {
     for (const PlatformErrorRow& row : platform_errors) {
@@ -79,20 +80,22 @@ struct OpenFile {
 
 // One entry for each open file number.
 class OpenFileTable {
-public:
+  public:
     OpenFile* find(FileNumber number) {
         if (!is_valid(number)) return nullptr;
         std::optional<OpenFile>& entry = entries_[static_cast<std::size_t>(number.value)];
         return entry ? &*entry : nullptr;
     }
-    void enter(FileNumber number, OpenFile file) { entries_[static_cast<std::size_t>(number.value)] = file; }
+    void enter(FileNumber number, OpenFile file) {
+        entries_[static_cast<std::size_t>(number.value)] = file;
+    }
     std::optional<OpenFile> remove(FileNumber number) {
         if (!is_valid(number)) return std::nullopt;
         return std::exchange(entries_[static_cast<std::size_t>(number.value)], std::nullopt);
     }
     static bool is_valid(FileNumber number) { return number.value >= 1 && number.value <= 255; }
 
-private:
+  private:
     std::array<std::optional<OpenFile>, 256> entries_{};
 };
 
@@ -131,11 +134,14 @@ std::string joined(const std::string& directory, const std::string& part) {
     return directory + "/" + part;
 }
 
-std::string listing_name(const std::string& directory) { return directory.empty() ? "." : directory; }
+std::string listing_name(const std::string& directory) {
+    return directory.empty() ? "." : directory;
+}
 
 // Names arrive upper-cased from the command line while this file system
 // tells case apart: without this, "GAME.DAT" would never reach game.dat.
-std::optional<std::string> find_case_variant(const std::string& directory, const std::string& part) {
+std::optional<std::string> find_case_variant(const std::string& directory,
+                                             const std::string& part) {
     std::optional<std::string> found;
     for (std::string& name : platform::list_directory(listing_name(directory))) {
         if (equal_ignoring_case(name, part) && (!found || name < *found)) found = std::move(name);
@@ -164,7 +170,8 @@ PlatformPath shape_path(const CheckedName& name) {
 
 // Takes the answer to the read-and-write open and, while access is
 // refused, asks for writing only and then for reading only.
-OpenFile open_with_fallback(const std::string& path, platform::Opened opened, std::source_location site) {
+OpenFile open_with_fallback(const std::string& path, platform::Opened opened,
+                            std::source_location site) {
     Access access = Access::read_write;
     for (Access lesser : {Access::write_only, Access::read_only}) {
         if (opened.error == 0 || row_of(opened.error).refusal != Refusal::access) break;
@@ -176,8 +183,9 @@ OpenFile open_with_fallback(const std::string& path, platform::Opened opened, st
     const platform::Status status = platform::describe(opened.handle);
     if (status.error != 0 || status.directory) {
         platform::close_handle(opened.handle);
-        raise_error(status.error != 0 ? row_of(status.error).number : ErrorNumber::path_file_access_error,
-                    site);
+        raise_error(
+            status.error != 0 ? row_of(status.error).number : ErrorNumber::path_file_access_error,
+            site);
     }
     return {opened.handle, access, 0};
 }
@@ -187,10 +195,12 @@ OpenFile open_platform_file(const PlatformPath& where, std::source_location site
     const Refusal refusal = opened.error == 0 ? Refusal::other : row_of(opened.error).refusal;
     if (refusal == Refusal::missing_directory) raise_error(ErrorNumber::path_not_found, site);
     if (refusal == Refusal::missing_entry) {
-        if (!platform::is_directory(where.directory)) raise_error(ErrorNumber::path_not_found, site);
+        if (!platform::is_directory(where.directory))
+            raise_error(ErrorNumber::path_not_found, site);
         if (const int created = platform::create_empty(where.path); created != 0) {
             const PlatformErrorRow& row = row_of(created);
-            raise_error(row.refusal == Refusal::no_space ? ErrorNumber::too_many_files : row.number, site);
+            raise_error(row.refusal == Refusal::no_space ? ErrorNumber::too_many_files : row.number,
+                        site);
         }
         opened = platform::open_existing(where.path, Access::read_write);
         if (opened.error != 0 && row_of(opened.error).refusal == Refusal::missing_entry) {
@@ -222,7 +232,8 @@ std::uint8_t read_byte_at(FileNumber number, FilePosition position, std::source_
     return read.count == 1 ? read.byte : std::uint8_t{0};
 }
 
-void write_byte_at(FileNumber number, FilePosition position, std::uint8_t byte, std::source_location site) {
+void write_byte_at(FileNumber number, FilePosition position, std::uint8_t byte,
+                   std::source_location site) {
     if (position.value <= 0) raise_error(ErrorNumber::bad_record_number, site);
     OpenFile& file = open_entry(number, site);
     const std::int64_t offset = std::int64_t{position.value} - 1;
@@ -242,7 +253,8 @@ std::int32_t file_size(FileNumber number, std::source_location site) {
     const OpenFile& file = open_entry(number, site);
     const platform::Status status = platform::describe(file.handle);
     if (status.error != 0) raise_error(row_of(status.error).number, site);
-    if (status.size > std::numeric_limits<std::int32_t>::max()) raise_error(ErrorNumber::overflow, site);
+    if (status.size > std::numeric_limits<std::int32_t>::max())
+        raise_error(ErrorNumber::overflow, site);
     return static_cast<std::int32_t>(status.size);
 }
 

@@ -13,9 +13,12 @@ namespace {
 
 int open_flags(Access access) {
     switch (access) {
-        case Access::read_write: return O_RDWR;
-        case Access::write_only: return O_WRONLY;
-        case Access::read_only: return O_RDONLY;
+        case Access::read_write:
+            return O_RDWR;
+        case Access::write_only:
+            return O_WRONLY;
+        case Access::read_only:
+            return O_RDONLY;
     }
     return O_RDONLY;
 }

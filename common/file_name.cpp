@@ -12,10 +12,10 @@ struct DeviceWord {
 
 // None of these devices offers byte access. A pipe is not available at all.
 constexpr DeviceWord device_words[] = {
-    {"KYBD", ErrorNumber::bad_file_mode}, {"SCRN", ErrorNumber::bad_file_mode},
-    {"CONS", ErrorNumber::bad_file_mode}, {"COM1", ErrorNumber::bad_file_mode},
-    {"COM2", ErrorNumber::bad_file_mode}, {"LPT1", ErrorNumber::bad_file_mode},
-    {"LPT2", ErrorNumber::bad_file_mode}, {"LPT3", ErrorNumber::bad_file_mode},
+    {"KYBD", ErrorNumber::bad_file_mode},      {"SCRN", ErrorNumber::bad_file_mode},
+    {"CONS", ErrorNumber::bad_file_mode},      {"COM1", ErrorNumber::bad_file_mode},
+    {"COM2", ErrorNumber::bad_file_mode},      {"LPT1", ErrorNumber::bad_file_mode},
+    {"LPT2", ErrorNumber::bad_file_mode},      {"LPT3", ErrorNumber::bad_file_mode},
     {"PIPE", ErrorNumber::device_unavailable},
 };
 
@@ -37,7 +37,8 @@ bool breaks_character_rules(std::string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
         if (c == ':' && i == 1) continue;  // ends the drive prefix
-        if (static_cast<unsigned char>(c) < 32 || refused_characters.find(c) != std::string_view::npos) {
+        if (static_cast<unsigned char>(c) < 32 ||
+            refused_characters.find(c) != std::string_view::npos) {
             return true;
         }
     }

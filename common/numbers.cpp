@@ -20,10 +20,9 @@ namespace {
 
 template <typename Integer>
 Integer round_to(Working value, std::source_location site) {
-    // rint rounds in the current mode, which is to nearest, ties to even;
-    // unlike nearbyint it may set the inexact flag, which nothing reads,
-    // and so it compiles to one instruction instead of a library call that
-    // saves and restores the floating-point environment.
+    // rintl rounds in the current mode, which is to nearest, ties to even.
+    // (nearbyintl would keep the inexact flag clear, which nothing reads,
+    // at the price of saving the FPU state: some 25 times slower.)
     Working rounded = std::rint(value);
     if (!(rounded >= static_cast<Working>(std::numeric_limits<Integer>::min()) &&
           rounded <= static_cast<Working>(std::numeric_limits<Integer>::max()))) {

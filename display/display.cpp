@@ -1,13 +1,231 @@
 #include "display/display.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
 #include "common/console.h"
 #include "common/failure.h"
+#include "common/program_end.h"
+#include "display/display_backend.h"
+#include "display/screen_model.h"
+#include "display/standard_input.h"
+#include "display/text_layer.h"
 
-// The text-screen side of the display; the graphics screen comes with its
-// backends.
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Presents come at most this often while the program keeps drawing or keeps
+// finding keys waiting; an idle key poll presents at once.
+constexpr auto present_interval = std::chrono::milliseconds(16);
+// How long an idle key poll may wait for the event source.
+constexpr auto idle_wait = std::chrono::milliseconds(10);
+// plot_point looks at the clock only every so many points.
+constexpr unsigned plots_between_clock_checks = 4096;
+
+enum class Screen { text, graphics };
+
+struct Display {
+    Screen screen = Screen::text;
+    ScreenModel model;
+    TextLayer layer{model};
+    std::unique_ptr<DisplayBackend> backend;
+    BackendKind kind = BackendKind::headless;
+    KeyInput keys = KeyInput::from_backend;
+    std::string title = "zorvanik";
+    Clock::time_point last_present{};
+    unsigned plots_since_check = 0;
+};
+
+Display* the_display = nullptr;
+
+void restore_screen_at_end() { restore_start_screen(); }
+
+// Set up by the first display operation of the run; from then on every end
+// returns to the start-up screen.
+Display& display() {
+    if (the_display == nullptr) {
+        the_display = new Display;
+        add_screen_action(restore_screen_at_end);
+    }
+    return *the_display;
+}
+
+void present_now(Display& d) {
+    d.backend->present(d.model);
+    d.last_present = Clock::now();
+}
+
+void present_if_due(Display& d) {
+    if (Clock::now() - d.last_present >= present_interval) present_now(d);
+}
+
+[[noreturn]] void refuse_graphics(const std::string& reason, std::source_location site) {
+    flush_console();
+    std::fprintf(stderr, "display: %s\n", reason.c_str());
+    std::fflush(stderr);
+    raise_error(ErrorNumber::illegal_function_call, site);
+}
+
+struct Started {
+    std::unique_ptr<DisplayBackend> backend;
+    BackendKind kind = BackendKind::headless;
+    std::string failure_reason;
+};
+
+Started start_kind(BackendKind kind, DriverChoice choice, KeyInput keys) {
+    Started started{make_backend(kind, choice), kind, {}};
+    if (started.backend == nullptr) {
+        started.failure_reason = "this build has no " + std::string(backend_kind_name(kind)) + " display";
+        return started;
+    }
+    StartResult result = started.backend->start(keys);
+    if (!result.started()) {
+        started.backend.reset();
+        started.failure_reason = std::string(backend_kind_name(kind)) + " display: " + result.failure_reason;
+    }
+    return started;
+}
+
+bool variable_set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// ZORVANIK_DISPLAY names the backend; without it, a window where there is a
+// graphical display, the terminal when standard output is one, else the
+// headless screen.
+Started start_backend(KeyInput keys) {
+    const char* forced = std::getenv("ZORVANIK_DISPLAY");
+    if (forced != nullptr && *forced != '\0') {
+        std::optional<BackendKind> kind = parse_backend_kind(forced);
+        if (!kind) {
+            return {nullptr, BackendKind::headless,
+                    "unknown ZORVANIK_DISPLAY value \"" + std::string(forced) +
+                        "\" (window, terminal or headless)"};
+        }
+        return start_kind(*kind, DriverChoice::forced, keys);
+    }
+    if (variable_set("DISPLAY") || variable_set("WAYLAND_DISPLAY")) {
+        Started window = start_kind(BackendKind::window, DriverChoice::automatic, keys);
+        if (window.backend != nullptr) return window;
+    }
+    if (!console_output_redirected()) return start_kind(BackendKind::terminal, DriverChoice::automatic, keys);
+    return start_kind(BackendKind::headless, DriverChoice::automatic, keys);
+}
+
+// The failure report's "Hit any key" on the screen that shows it.
+void wait_for_backend_key() {
+    Display& d = display();
+    if (d.backend == nullptr) {
+        wait_for_terminal_key();
+        return;
+    }
+    present_now(d);
+    for (;;) {
+        DisplayKey key = d.backend->poll_key(std::chrono::milliseconds(0));
+        if (key.is_none()) break;
+        if (key.kind == DisplayKey::Kind::input_ended) return;
+    }
+    for (;;) {
+        DisplayKey key = d.backend->poll_key(std::chrono::milliseconds(100));
+        if (!key.is_none()) return;
+    }
+}
+
+// Gives the screen back to the console; the model's contents go with it.
+void leave_graphics(Display& d) {
+    present_now(d);
+    d.backend->stop();
+    d.backend.reset();
+    d.screen = Screen::text;
+    set_key_wait(nullptr);
+    hand_text_to(nullptr);
+}
+
+DisplayKey next_key(Display& d, std::chrono::milliseconds wait) {
+    if (d.screen == Screen::graphics) {
+        if (d.keys == KeyInput::from_standard_input) {
+            // The backend's own events (a closed window) still count.
+            DisplayKey own = d.backend->poll_key(std::chrono::milliseconds(0));
+            if (own.kind == DisplayKey::Kind::input_ended) return own;
+            return read_standard_input_key(wait);
+        }
+        return d.backend->poll_key(wait);
+    }
+    if (standard_input_redirected()) return read_standard_input_key(wait);
+    // No backend reads the terminal's keys on the text screen; a key loop
+    // there still must not burn a core.
+    if (wait.count() > 0) std::this_thread::sleep_for(wait);
+    return {};
+}
+
+}  // namespace
+
+void enter_graphics_screen(std::source_location site) {
+    Display& d = display();
+    if (d.screen == Screen::graphics) return;
+    const KeyInput keys =
+        standard_input_redirected() ? KeyInput::from_standard_input : KeyInput::from_backend;
+    // What the console wrote so far reaches the text screen before another
+    // screen may take the terminal.
+    flush_console();
+    Started started = start_backend(keys);
+    if (started.backend == nullptr) refuse_graphics(started.failure_reason, site);
+    d.backend = std::move(started.backend);
+    d.kind = started.kind;
+    d.keys = keys;
+    d.model.reset();
+    d.layer.set_position({1, 1});
+    d.screen = Screen::graphics;
+    hand_text_to(&d.layer);
+    set_console_screen(text_columns, text_rows, ScreenClear::no);
+    d.backend->set_title(d.title);
+    if (d.kind != BackendKind::headless) set_key_wait(wait_for_backend_key);
+    present_now(d);
+}
+
+void enter_text_screen(std::source_location) {
+    Display& d = display();
+    if (d.screen == Screen::text) return;
+    leave_graphics(d);
+    set_console_screen(text_columns, text_rows, ScreenClear::yes);
+}
+
+void set_palette_entry(std::int16_t entry, std::int32_t colour, std::source_location site) {
+    Display& d = display();
+    if (colour == -1) return;
+    if ((static_cast<std::uint32_t>(colour) & ~0x003F3F3Fu) != 0) {
+        raise_error(ErrorNumber::illegal_function_call, site);
+    }
+    if (d.screen != Screen::graphics) return;
+    const auto value = static_cast<std::uint32_t>(colour);
+    d.model.set_palette_entry(static_cast<std::uint8_t>(entry),
+                              {static_cast<std::uint8_t>(value & 0x3F),
+                               static_cast<std::uint8_t>((value >> 8) & 0x3F),
+                               static_cast<std::uint8_t>((value >> 16) & 0x3F)});
+}
+
+void plot_point(Working x, Working y, std::int16_t colour, std::source_location site) {
+    Display& d = display();
+    if (d.screen != Screen::graphics) raise_error(ErrorNumber::illegal_function_call, site);
+    const auto x_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(to_int32(x, site)));
+    const auto y_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(to_int32(y, site)));
+    if (x_px >= 0 && x_px < screen_width_px && y_px >= 0 && y_px < screen_height_px) {
+        d.model.set_point(x_px, y_px, static_cast<std::uint8_t>(colour));
+    }
+    if (++d.plots_since_check == plots_between_clock_checks) {
+        d.plots_since_check = 0;
+        present_if_due(d);
+    }
+}
 
 void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
                   std::source_location site) {
+    Display& d = display();
     TextPosition at = console_position();
     int new_row = row.value_or(static_cast<std::int16_t>(at.row));
     int new_column = column.value_or(static_cast<std::int16_t>(std::min(at.column, console_columns())));
@@ -15,4 +233,58 @@ void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> c
         raise_error(ErrorNumber::illegal_function_call, site);
     }
     set_console_position({new_row, new_column});
+    // With standard output redirected the console keeps its own position;
+    // the text layer follows it.
+    if (d.screen == Screen::graphics) d.layer.set_position({new_row, new_column});
+}
+
+void write_text_char(std::uint8_t code) {
+    Display& d = display();
+    if (d.screen == Screen::graphics) {
+        d.layer.write_glyph(code);
+    } else {
+        write_console_char(code);
+    }
+}
+
+void end_text_line() {
+    Display& d = display();
+    if (d.screen == Screen::graphics) {
+        d.layer.end_line();
+    } else {
+        end_console_line();
+    }
+}
+
+std::string poll_key() {
+    Display& d = display();
+    if (d.screen == Screen::text) flush_console();
+    DisplayKey key = next_key(d, std::chrono::milliseconds(0));
+    if (key.is_none()) {
+        if (d.screen == Screen::graphics) present_now(d);
+        key = next_key(d, idle_wait);
+    }
+    if (d.screen == Screen::graphics) present_if_due(d);
+    if (key.kind == DisplayKey::Kind::input_ended) end_program();
+    return key.text();
+}
+
+void restore_start_screen() {
+    if (the_display == nullptr) return;
+    Display& d = *the_display;
+    if (d.screen == Screen::graphics) leave_graphics(d);
+    if (console_columns() != start_columns() || console_rows() != start_rows()) {
+        set_console_screen(start_columns(), start_rows(), ScreenClear::yes);
+    }
+}
+
+void set_display_title(std::string_view title) {
+    Display& d = display();
+    d.title = std::string(title);
+    if (d.backend != nullptr) d.backend->set_title(d.title);
+}
+
+const ScreenModel* graphics_screen_model() {
+    if (the_display == nullptr || the_display->screen != Screen::graphics) return nullptr;
+    return &the_display->model;
 }

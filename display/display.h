@@ -4,6 +4,7 @@
 #include <optional>
 #include <source_location>
 #include <string>
+#include <string_view>
 
 #include "common/numbers.h"
 
@@ -24,7 +25,9 @@ void enter_text_screen(std::source_location site = std::source_location::current
 
 // Sets a palette entry from blue * 65536 + green * 256 + red (6-bit
 // channels, all other bits 0; 5 "Illegal function call" otherwise). Only the
-// low 8 bits of the entry number count; the value -1 changes nothing.
+// low 8 bits of the entry number count; the value -1 changes nothing. On
+// the text screen the value is checked and then ignored: the graphics
+// screen starts with the default palette.
 void set_palette_entry(std::int16_t entry, std::int32_t colour,
                        std::source_location site = std::source_location::current());
 
@@ -43,13 +46,28 @@ void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> c
 
 // The text layer of the graphics screen: a glyph in palette index 15 on 0
 // at the text position, and the line end with the scroll of rows 1 to 24.
-// The console calls these while the graphics screen is in use.
+// The console prints through these while the graphics screen is in use; on
+// the text screen they go to the console.
 void write_text_char(std::uint8_t code);
 void end_text_line();
 
-// The next key without waiting: empty when none, one character for a key
-// that gives one, else the character 0 followed by the key's scan code.
+// The next key without waiting (an idle poll may rest up to about 10 ms,
+// so that a key loop does not burn a core): empty when none, one character
+// for a key that gives one, else the character 0 followed by the key's
+// scan code.
+// With standard input redirected, each of its bytes is one key. When no
+// more keys can come (the end of that input, the window closed) the
+// program ends normally.
 std::string poll_key();
 
 // The screen action of every end: back to the text screen found at start.
 void restore_start_screen();
+
+// The title of the window that shows the graphics screen: the tool and its
+// data file.
+void set_display_title(std::string_view title);
+
+class ScreenModel;
+// The graphics screen as it is now, for tests and diagnostics; nullptr on
+// the text screen.
+const ScreenModel* graphics_screen_model();

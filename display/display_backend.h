@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/key.h"
+#include "display/display_key.h"
 #include "display/screen_model.h"
 
 // The seam between the display and the platform. A backend shows the
@@ -58,11 +58,11 @@ public:
     virtual void present(const ScreenModel& model) = 0;
 
     // The next key. With none waiting, waits up to `wait` for one (so an
-    // idle key loop does not burn a core), then gives Key{} (none). A key
-    // that is waiting comes at once. Key::ended() when no more keys can
+    // idle key loop does not burn a core), then gives DisplayKey{} (none). A key
+    // that is waiting comes at once. DisplayKey::ended() when no more keys can
     // come: the window was closed or the terminal hung up.
     // Also used for the key wait of the failure report.
-    virtual Key poll_key(std::chrono::milliseconds wait) = 0;
+    virtual DisplayKey poll_key(std::chrono::milliseconds wait) = 0;
 
     // Gives the screen back as it was before start.
     virtual void stop() = 0;

@@ -15,6 +15,7 @@ void ScreenModel::reset() {
     cell_changed_.fill(change_count_);
     palette_changed_.fill(change_count_);
     palette_changed_any_ = change_count_;
+    points_changed_any_ = change_count_;
 }
 
 std::optional<std::uint8_t> ScreenModel::cell_character(int row, int column) const {
@@ -42,6 +43,7 @@ void ScreenModel::draw_cell(int row, int column, const GlyphRows& glyph, std::ui
     const int cell = cell_index(row, column);
     cell_character_[cell] = code;
     cell_changed_[cell] = ++change_count_;
+    points_changed_any_ = change_count_;
 }
 
 void ScreenModel::blank_cell_row(int row) {
@@ -59,10 +61,12 @@ void ScreenModel::scroll_text_window() {
     blank_cell_row(text_window_rows);
     ++change_count_;
     std::fill_n(cell_changed_.begin(), text_window_rows * text_columns, change_count_);
+    points_changed_any_ = change_count_;
 }
 
 void ScreenModel::clear_text_window() {
     for (int row = 1; row <= text_window_rows; ++row) blank_cell_row(row);
     ++change_count_;
     std::fill_n(cell_changed_.begin(), text_window_rows * text_columns, change_count_);
+    points_changed_any_ = change_count_;
 }

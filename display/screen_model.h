@@ -63,8 +63,9 @@ public:
     ChangeCount change_count() const { return change_count_; }
     ChangeCount cell_changed_at(int row, int column) const { return cell_changed_[cell_index(row, column)]; }
     ChangeCount palette_entry_changed_at(int entry) const { return palette_changed_[entry]; }
-    // The newest change of any palette entry.
+    // The newest change of any palette entry, and of any point.
     ChangeCount palette_changed_at() const { return palette_changed_any_; }
+    ChangeCount points_changed_at() const { return points_changed_any_; }
 
     // Writers, for the display. Coordinates are on the screen, entries
     // 0 to 255, rows and columns 1 to 25 and 1 to 40.
@@ -75,6 +76,7 @@ public:
         const int cell = (y_px / cell_size_px) * text_columns + x_px / cell_size_px;
         cell_character_[cell] = no_character;
         cell_changed_[cell] = ++change_count_;
+        points_changed_any_ = change_count_;
     }
     void set_palette_entry(int entry, PaletteColour colour);
     // The whole cell: glyph points in index 15, the others in index 0.
@@ -96,5 +98,6 @@ private:
     std::array<ChangeCount, text_columns * text_rows> cell_changed_{};
     std::array<ChangeCount, palette_entries> palette_changed_{};
     ChangeCount palette_changed_any_ = 0;
+    ChangeCount points_changed_any_ = 0;
     ChangeCount change_count_ = 0;
 };

@@ -1,3 +1,44 @@
-#include "display/display_backend.h"
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
-std::unique_ptr<DisplayBackend> make_headless_backend() { return nullptr; }
+#include "display/display_backend.h"
+#include "display/snapshot.h"
+
+namespace {
+
+// The model alone, for scripts and tests. When ZORVANIK_SNAPSHOT names a
+// file, the picture is written there as the graphics screen is left.
+class HeadlessBackend final : public DisplayBackend {
+public:
+    StartResult start(KeyInput) override {
+        const char* path = std::getenv("ZORVANIK_SNAPSHOT");
+        snapshot_path_ = path != nullptr ? path : "";
+        return {};
+    }
+
+    void present(const ScreenModel& model) override { model_ = &model; }
+
+    DisplayKey poll_key(std::chrono::milliseconds wait) override {
+        // No keys come from here; waiting keeps an idle key loop cool.
+        if (wait.count() > 0) std::this_thread::sleep_for(wait);
+        return {};
+    }
+
+    void stop() override {
+        if (snapshot_path_.empty() || model_ == nullptr) return;
+        std::string failure = write_snapshot(*model_, snapshot_path_);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "display: cannot write the snapshot %s: %s\n", snapshot_path_.c_str(),
+                         failure.c_str());
+        }
+    }
+
+private:
+    std::string snapshot_path_;
+    const ScreenModel* model_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayBackend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }

@@ -176,6 +176,7 @@ std::string zorvanik_path() { return ZORVANIK_PATH; }
 std::string velbrum_path() { return VELBRUM_PATH; }
 std::string quodex_path() { return QUODEX_PATH; }
 std::string failure_probe_path() { return FAILURE_PROBE_PATH; }
+std::string display_driver_path() { return DISPLAY_DRIVER_PATH; }
 
 ScopedTempDir::ScopedTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zorvanik-test-XXXXXX").string();

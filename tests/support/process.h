@@ -46,6 +46,7 @@ std::string zorvanik_path();
 std::string velbrum_path();
 std::string quodex_path();
 std::string failure_probe_path();
+std::string display_driver_path();
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the value goes.

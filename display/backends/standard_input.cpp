@@ -1,0 +1,26 @@
+#include "display/standard_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+bool standard_input_redirected() { return isatty(STDIN_FILENO) == 0; }
+
+DisplayKey read_standard_input_key(std::chrono::milliseconds wait) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = poll(&input, 1, static_cast<int>(wait.count()));
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) return {};
+    // Readable, at its end, or broken: read tells which.
+    unsigned char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = read(STDIN_FILENO, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    if (got == 1) return DisplayKey::character(byte);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {};
+    return DisplayKey::ended();
+}

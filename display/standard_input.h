@@ -1,0 +1,16 @@
+#pragma once
+
+#include <chrono>
+
+#include "display/display_key.h"
+
+// Keys from a redirected standard input: each byte is one character key.
+
+// True when standard input is not a terminal.
+bool standard_input_redirected();
+
+// The next byte of standard input as a key, waiting up to `wait` for one
+// to arrive; DisplayKey{} when none came, DisplayKey::ended() at the end of the input.
+// Reads one byte at a time, so that nothing beyond the key is taken from
+// the input.
+DisplayKey read_standard_input_key(std::chrono::milliseconds wait);
