@@ -13,15 +13,16 @@ constexpr std::uint8_t escape_byte = 27;
 constexpr std::size_t longest_sequence = 32;
 
 constexpr KeyModifiers without(KeyModifiers set, KeyModifiers one) {
-    return static_cast<KeyModifiers>(static_cast<std::uint8_t>(set) & ~static_cast<std::uint8_t>(one));
+    return static_cast<KeyModifiers>(static_cast<std::uint8_t>(set) &
+                                     ~static_cast<std::uint8_t>(one));
 }
 
-Key with_modifiers(Key key, KeyModifiers added) {
+TerminalKey with_modifiers(TerminalKey key, KeyModifiers added) {
     key.modifiers = key.modifiers | added;
     return key;
 }
 
-const Key unknown_key = named_key(KeyName::unknown);
+const TerminalKey unknown_key = named_key(KeyName::unknown);
 
 // The xterm modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
 KeyModifiers modifiers_of_parameter(int parameter) {
@@ -34,72 +35,78 @@ KeyModifiers modifiers_of_parameter(int parameter) {
     return set;
 }
 
-// The keys of ESC [ n ~ (and rxvt's ^ $ @ endings) by n.
-std::optional<Key> key_of_tilde_number(int number) {
-    switch (number) {
-        case 1: return named_key(KeyName::home);
-        case 2: return named_key(KeyName::insert);
-        case 3: return named_key(KeyName::del);
-        case 4: return named_key(KeyName::end);
-        case 5: return named_key(KeyName::page_up);
-        case 6: return named_key(KeyName::page_down);
-        case 7: return named_key(KeyName::home);
-        case 8: return named_key(KeyName::end);
-        case 11: return function_key(1);
-        case 12: return function_key(2);
-        case 13: return function_key(3);
-        case 14: return function_key(4);
-        case 15: return function_key(5);
-        case 17: return function_key(6);
-        case 18: return function_key(7);
-        case 19: return function_key(8);
-        case 20: return function_key(9);
-        case 21: return function_key(10);
-        case 23: return function_key(11);
-        case 24: return function_key(12);
-        // rxvt sends Shift+F3 to Shift+F10 as the function keys 13 to 20.
-        case 25: return function_key(3, KeyModifiers::shift);
-        case 26: return function_key(4, KeyModifiers::shift);
-        case 28: return function_key(5, KeyModifiers::shift);
-        case 29: return function_key(6, KeyModifiers::shift);
-        case 31: return function_key(7, KeyModifiers::shift);
-        case 32: return function_key(8, KeyModifiers::shift);
-        case 33: return function_key(9, KeyModifiers::shift);
-        case 34: return function_key(10, KeyModifiers::shift);
-        default: return std::nullopt;
-    }
-}
+struct NumberedKey {
+    int number;
+    TerminalKey key;
+};
+
+// The keys of ESC [ n ~ (and of rxvt's endings ^ $ @) by n.
+const NumberedKey tilde_keys[] = {
+    {1, named_key(KeyName::home)},
+    {2, named_key(KeyName::insert)},
+    {3, named_key(KeyName::del)},
+    {4, named_key(KeyName::end)},
+    {5, named_key(KeyName::page_up)},
+    {6, named_key(KeyName::page_down)},
+    {7, named_key(KeyName::home)},
+    {8, named_key(KeyName::end)},
+    {11, function_key(1)},
+    {12, function_key(2)},
+    {13, function_key(3)},
+    {14, function_key(4)},
+    {15, function_key(5)},
+    {17, function_key(6)},
+    {18, function_key(7)},
+    {19, function_key(8)},
+    {20, function_key(9)},
+    {21, function_key(10)},
+    {23, function_key(11)},
+    {24, function_key(12)},
+    // rxvt sends Shift+F3 to Shift+F10 as the function keys 13 to 20.
+    {25, function_key(3, KeyModifiers::shift)},
+    {26, function_key(4, KeyModifiers::shift)},
+    {28, function_key(5, KeyModifiers::shift)},
+    {29, function_key(6, KeyModifiers::shift)},
+    {31, function_key(7, KeyModifiers::shift)},
+    {32, function_key(8, KeyModifiers::shift)},
+    {33, function_key(9, KeyModifiers::shift)},
+    {34, function_key(10, KeyModifiers::shift)},
+};
 
 // The keys that share a final letter in the CSI and SS3 forms.
-std::optional<Key> key_of_final_letter(char final) {
-    switch (final) {
-        case 'A': return named_key(KeyName::up);
-        case 'B': return named_key(KeyName::down);
-        case 'C': return named_key(KeyName::right);
-        case 'D': return named_key(KeyName::left);
-        case 'H': return named_key(KeyName::home);
-        case 'F': return named_key(KeyName::end);
-        case 'P': return function_key(1);
-        case 'Q': return function_key(2);
-        case 'R': return function_key(3);
-        case 'S': return function_key(4);
-        default: return std::nullopt;
+const NumberedKey final_letter_keys[] = {
+    {'A', named_key(KeyName::up)},    {'B', named_key(KeyName::down)},
+    {'C', named_key(KeyName::right)}, {'D', named_key(KeyName::left)},
+    {'H', named_key(KeyName::home)},  {'F', named_key(KeyName::end)},
+    {'P', function_key(1)},           {'Q', function_key(2)},
+    {'R', function_key(3)},           {'S', function_key(4)},
+};
+
+template <std::size_t count>
+std::optional<TerminalKey> find_key(const NumberedKey (&table)[count], int number) {
+    for (const NumberedKey& entry : table) {
+        if (entry.number == number) return entry.key;
     }
+    return std::nullopt;
 }
+
+std::optional<TerminalKey> key_of_tilde_number(int number) { return find_key(tilde_keys, number); }
+std::optional<TerminalKey> key_of_final_letter(char final) { return find_key(final_letter_keys, final); }
 
 // A character code as a key with modifiers, for the forms that report
 // keys by their code (ESC [ code ; mod u and xterm's ESC [ 27 ; mod ; code ~).
-Key key_of_reported_code(int code, KeyModifiers modifiers) {
+TerminalKey key_of_reported_code(int code, KeyModifiers modifiers) {
     if (code < 0 || code > 255) return unknown_key;
     auto byte = static_cast<std::uint8_t>(code);
-    if (has_modifier(modifiers, KeyModifiers::ctrl) && ((byte >= 'a' && byte <= 'z') || (byte >= '@' && byte <= '_'))) {
+    if (has_modifier(modifiers, KeyModifiers::ctrl) &&
+        ((byte >= 'a' && byte <= 'z') || (byte >= '@' && byte <= '_'))) {
         return with_modifiers(character_key(static_cast<std::uint8_t>(byte & 0x1F)),
                               without(modifiers, KeyModifiers::ctrl));
     }
     if (modifiers == KeyModifiers::shift && byte >= 'a' && byte <= 'z') {
         return character_key(static_cast<std::uint8_t>(byte - 'a' + 'A'));
     }
-    Key key = key_of_terminal_byte(byte);
+    TerminalKey key = key_of_terminal_byte(byte);
     if (key.name == KeyName::character) modifiers = without(modifiers, KeyModifiers::shift);
     return with_modifiers(key, modifiers);
 }
@@ -123,29 +130,31 @@ enum class Outcome { key, needs_more };
 
 struct Decoded {
     Outcome outcome = Outcome::needs_more;
-    Key key{};
+    TerminalKey key{};
     std::size_t length = 0;
 };
 
-Decoded decoded(Key key, std::size_t length) { return {Outcome::key, key, length}; }
+Decoded decoded(TerminalKey key, std::size_t length) { return {Outcome::key, key, length}; }
 Decoded needs_more() { return {}; }
 
 // `complete` says that no further byte will come: whatever is held must
 // become keys now.
 class SequenceParser {
-public:
+  public:
     SequenceParser(std::string_view bytes, bool complete, InputEncoding encoding)
         : bytes_(bytes), complete_(complete), encoding_(encoding) {}
 
     Decoded parse() {
         if (byte(0) != escape_byte) return parse_plain(0);
-        if (bytes_.size() < 2) return complete_ ? decoded(named_key(KeyName::escape), 1) : needs_more();
+        if (bytes_.size() < 2)
+            return complete_ ? decoded(named_key(KeyName::escape), 1) : needs_more();
         std::uint8_t second = byte(1);
         if (second == '[' || second == 'O') return parse_escape_sequence(0, KeyModifiers::none);
         if (second == escape_byte) {
             // ESC ESC [ ... is Alt with a sequence key; any other ESC ESC is
             // two presses of Esc.
-            if (bytes_.size() < 3) return complete_ ? decoded(named_key(KeyName::escape), 1) : needs_more();
+            if (bytes_.size() < 3)
+                return complete_ ? decoded(named_key(KeyName::escape), 1) : needs_more();
             if (byte(2) == '[' || byte(2) == 'O') {
                 // ESC ESC [ and nothing more: Esc, then Alt+[.
                 if (bytes_.size() == 3 && complete_) return decoded(named_key(KeyName::escape), 1);
@@ -160,7 +169,7 @@ public:
         return inner;
     }
 
-private:
+  private:
     std::uint8_t byte(std::size_t at) const { return static_cast<std::uint8_t>(bytes_[at]); }
 
     Decoded parse_plain(std::size_t start) {
@@ -168,7 +177,10 @@ private:
         if (lead < 0x80 || encoding_ == InputEncoding::single_bytes) {
             return decoded(key_of_terminal_byte(lead), start + 1);
         }
-        std::size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        std::size_t length = lead >= 0xF0 && lead < 0xF8 ? 4
+                             : lead >= 0xE0              ? 3
+                             : lead >= 0xC2              ? 2
+                                                         : 0;
         if (length == 0 || lead >= 0xF8) return decoded(unknown_key, start + 1);
         for (std::size_t i = 1; i < length; ++i) {
             if (start + i >= bytes_.size()) {
@@ -187,13 +199,15 @@ private:
         if (at >= bytes_.size()) {
             if (!complete_) return needs_more();
             // Nothing followed: Alt with [ or O.
-            return decoded(with_modifiers(character_key(byte(start + 1)), KeyModifiers::alt | added), at);
+            return decoded(
+                with_modifiers(character_key(byte(start + 1)), KeyModifiers::alt | added), at);
         }
         if (control_sequence && byte(at) == '[') {
             // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
-            if (at + 1 >= bytes_.size()) return complete_ ? decoded(unknown_key, bytes_.size()) : needs_more();
+            if (at + 1 >= bytes_.size())
+                return complete_ ? decoded(unknown_key, bytes_.size()) : needs_more();
             std::uint8_t letter = byte(at + 1);
-            Key key = letter >= 'A' && letter <= 'E' ? function_key(letter - 'A' + 1) : unknown_key;
+            TerminalKey key = letter >= 'A' && letter <= 'E' ? function_key(letter - 'A' + 1) : unknown_key;
             return decoded(with_modifiers(key, added), at + 2);
         }
         const std::size_t parameters_start = at;
@@ -204,9 +218,11 @@ private:
             // intermediate byte; no key sequence uses it that way.
             bool final = (b >= 0x40 && b <= 0x7E) || b == '$';
             if (final) {
-                std::string_view parameters = bytes_.substr(parameters_start, at - parameters_start);
-                Key key = control_sequence ? key_of_control_sequence(parameters, static_cast<char>(b))
-                                           : key_of_single_shift(parameters, static_cast<char>(b));
+                std::string_view parameters =
+                    bytes_.substr(parameters_start, at - parameters_start);
+                TerminalKey key = control_sequence
+                              ? key_of_control_sequence(parameters, static_cast<char>(b))
+                              : key_of_single_shift(parameters, static_cast<char>(b));
                 if (key.name != KeyName::unknown) key = with_modifiers(key, added);
                 return decoded(key, at + 1);
             }
@@ -242,19 +258,21 @@ private:
         return numbers;
     }
 
-    static Key key_of_control_sequence(std::string_view parameters, char final) {
+    static TerminalKey key_of_control_sequence(std::string_view parameters, char final) {
         std::optional<std::vector<int>> numbers = numbers_of(parameters);
         if (!numbers) return unknown_key;
         const std::vector<int>& n = *numbers;
         const int first = n[0];
-        const KeyModifiers modifiers = n.size() >= 2 ? modifiers_of_parameter(n[1]) : KeyModifiers::none;
+        const KeyModifiers modifiers =
+            n.size() >= 2 ? modifiers_of_parameter(n[1]) : KeyModifiers::none;
         switch (final) {
             case '~':
             case '^':
             case '$':
             case '@': {
-                if (final == '~' && first == 27 && n.size() == 3) return key_of_reported_code(n[2], modifiers);
-                std::optional<Key> key = key_of_tilde_number(first);
+                if (final == '~' && first == 27 && n.size() == 3)
+                    return key_of_reported_code(n[2], modifiers);
+                std::optional<TerminalKey> key = key_of_tilde_number(first);
                 if (!key) return unknown_key;
                 KeyModifiers ending = final == '^'   ? KeyModifiers::ctrl
                                       : final == '$' ? KeyModifiers::shift
@@ -267,18 +285,22 @@ private:
             case 'u':
                 return key_of_reported_code(first, modifiers);
             // rxvt's Shift+arrows.
-            case 'a': return named_key(KeyName::up, KeyModifiers::shift);
-            case 'b': return named_key(KeyName::down, KeyModifiers::shift);
-            case 'c': return named_key(KeyName::right, KeyModifiers::shift);
-            case 'd': return named_key(KeyName::left, KeyModifiers::shift);
+            case 'a':
+                return named_key(KeyName::up, KeyModifiers::shift);
+            case 'b':
+                return named_key(KeyName::down, KeyModifiers::shift);
+            case 'c':
+                return named_key(KeyName::right, KeyModifiers::shift);
+            case 'd':
+                return named_key(KeyName::left, KeyModifiers::shift);
             default: {
-                std::optional<Key> key = key_of_final_letter(final);
+                std::optional<TerminalKey> key = key_of_final_letter(final);
                 return key ? with_modifiers(*key, modifiers) : unknown_key;
             }
         }
     }
 
-    static Key key_of_single_shift(std::string_view parameters, char final) {
+    static TerminalKey key_of_single_shift(std::string_view parameters, char final) {
         std::optional<std::vector<int>> numbers = numbers_of(parameters);
         if (!numbers) return unknown_key;
         // Older xterms put the modifier alone: ESC O 5 D; others ESC O 1 ; 5 D.
@@ -286,24 +308,39 @@ private:
         const KeyModifiers modifiers = modifiers_of_parameter(n.size() >= 2 ? n[1] : n[0]);
         switch (final) {
             // rxvt's Ctrl+arrows.
-            case 'a': return named_key(KeyName::up, KeyModifiers::ctrl);
-            case 'b': return named_key(KeyName::down, KeyModifiers::ctrl);
-            case 'c': return named_key(KeyName::right, KeyModifiers::ctrl);
-            case 'd': return named_key(KeyName::left, KeyModifiers::ctrl);
+            case 'a':
+                return named_key(KeyName::up, KeyModifiers::ctrl);
+            case 'b':
+                return named_key(KeyName::down, KeyModifiers::ctrl);
+            case 'c':
+                return named_key(KeyName::right, KeyModifiers::ctrl);
+            case 'd':
+                return named_key(KeyName::left, KeyModifiers::ctrl);
             // The keypad in application mode.
-            case 'M': return with_modifiers(named_key(KeyName::enter), modifiers);
-            case 'I': return with_modifiers(named_key(KeyName::tab), modifiers);
-            case 'X': return character_key('=');
-            case 'j': return character_key('*');
-            case 'k': return character_key('+');
-            case 'l': return character_key(',');
-            case 'm': return character_key('-');
-            case 'n': return character_key('.');
-            case 'o': return character_key('/');
-            default: break;
+            case 'M':
+                return with_modifiers(named_key(KeyName::enter), modifiers);
+            case 'I':
+                return with_modifiers(named_key(KeyName::tab), modifiers);
+            case 'X':
+                return character_key('=');
+            case 'j':
+                return character_key('*');
+            case 'k':
+                return character_key('+');
+            case 'l':
+                return character_key(',');
+            case 'm':
+                return character_key('-');
+            case 'n':
+                return character_key('.');
+            case 'o':
+                return character_key('/');
+            default:
+                break;
         }
-        if (final >= 'p' && final <= 'y') return character_key(static_cast<std::uint8_t>('0' + final - 'p'));
-        std::optional<Key> key = key_of_final_letter(final);
+        if (final >= 'p' && final <= 'y')
+            return character_key(static_cast<std::uint8_t>('0' + final - 'p'));
+        std::optional<TerminalKey> key = key_of_final_letter(final);
         return key ? with_modifiers(*key, modifiers) : unknown_key;
     }
 
@@ -316,7 +353,8 @@ private:
 int alt_character_scan_code(std::uint8_t byte) {
     static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
     static constexpr int row_starts[] = {16, 30, 44};
-    std::uint8_t lower = byte >= 'A' && byte <= 'Z' ? static_cast<std::uint8_t>(byte - 'A' + 'a') : byte;
+    std::uint8_t lower =
+        byte >= 'A' && byte <= 'Z' ? static_cast<std::uint8_t>(byte - 'A' + 'a') : byte;
     for (int row = 0; row < 3; ++row) {
         std::size_t at = rows[row].find(static_cast<char>(lower));
         if (at != std::string_view::npos) return row_starts[row] + static_cast<int>(at);
@@ -352,28 +390,33 @@ constexpr std::array<ScanCodes, 10> editing_scan_codes{{
 
 }  // namespace
 
-Key function_key(int number, KeyModifiers modifiers) {
+TerminalKey function_key(int number, KeyModifiers modifiers) {
     if (number < 1 || number > 12) return unknown_key;
     return named_key(static_cast<KeyName>(static_cast<int>(KeyName::f1) + number - 1), modifiers);
 }
 
-int function_key_number(const Key& key) {
+int function_key_number(const TerminalKey& key) {
     int offset = static_cast<int>(key.name) - static_cast<int>(KeyName::f1);
     return offset >= 0 && offset < 12 ? offset + 1 : 0;
 }
 
-Key key_of_terminal_byte(std::uint8_t byte) {
+TerminalKey key_of_terminal_byte(std::uint8_t byte) {
     switch (byte) {
-        case 13: return named_key(KeyName::enter);
-        case 9: return named_key(KeyName::tab);
+        case 13:
+            return named_key(KeyName::enter);
+        case 9:
+            return named_key(KeyName::tab);
         case 8:
-        case 127: return named_key(KeyName::backspace);
-        case 27: return named_key(KeyName::escape);
-        default: return character_key(byte);
+        case 127:
+            return named_key(KeyName::backspace);
+        case 27:
+            return named_key(KeyName::escape);
+        default:
+            return character_key(byte);
     }
 }
 
-int key_scan_code(const Key& key) {
+int key_scan_code(const TerminalKey& key) {
     const bool alt = has_modifier(key.modifiers, KeyModifiers::alt);
     const bool ctrl = has_modifier(key.modifiers, KeyModifiers::ctrl);
     const bool shift = has_modifier(key.modifiers, KeyModifiers::shift);
@@ -387,16 +430,22 @@ int key_scan_code(const Key& key) {
         if (codes.name == key.name) return alt ? codes.alt : ctrl ? codes.ctrl : codes.plain;
     }
     switch (key.name) {
-        case KeyName::character: return alt ? alt_character_scan_code(key.byte) : 0;
-        case KeyName::tab: return alt ? 165 : ctrl ? 148 : shift ? 15 : 0;
-        case KeyName::escape: return alt ? 1 : 0;
-        case KeyName::backspace: return alt ? 14 : 0;
-        case KeyName::enter: return alt ? 28 : 0;
-        default: return 0;
+        case KeyName::character:
+            return alt ? alt_character_scan_code(key.byte) : 0;
+        case KeyName::tab:
+            return alt ? 165 : ctrl ? 148 : shift ? 15 : 0;
+        case KeyName::escape:
+            return alt ? 1 : 0;
+        case KeyName::backspace:
+            return alt ? 14 : 0;
+        case KeyName::enter:
+            return alt ? 28 : 0;
+        default:
+            return 0;
     }
 }
 
-std::optional<std::uint8_t> key_character(const Key& key) {
+std::optional<std::uint8_t> key_character(const TerminalKey& key) {
     const bool plain = key.modifiers == KeyModifiers::none || key.modifiers == KeyModifiers::shift;
     const bool ctrl_only = key.modifiers == KeyModifiers::ctrl;
     switch (key.name) {
@@ -422,12 +471,11 @@ std::optional<std::uint8_t> key_character(const Key& key) {
     }
 }
 
-std::string describe_key(const Key& key) {
+std::string describe_key(const TerminalKey& key) {
     static constexpr std::string_view names[] = {
-        "",       "Enter", "Backspace", "Tab",  "Esc",   "Ins",   "Del",  "Home", "End",
-        "PgUp",   "PgDn",  "Up",        "Down", "Left",  "Right", "F1",   "F2",   "F3",
-        "F4",     "F5",    "F6",        "F7",   "F8",    "F9",    "F10",  "F11",  "F12",
-        "Unknown"};
+        "",     "Enter", "Backspace", "Tab",  "Esc",   "Ins", "Del", "Home",   "End", "PgUp",
+        "PgDn", "Up",    "Down",      "Left", "Right", "F1",  "F2",  "F3",     "F4",  "F5",
+        "F6",   "F7",    "F8",        "F9",   "F10",   "F11", "F12", "Unknown"};
     std::string text;
     if (has_modifier(key.modifiers, KeyModifiers::ctrl)) text += "Ctrl+";
     if (has_modifier(key.modifiers, KeyModifiers::alt)) text += "Alt+";
@@ -458,9 +506,9 @@ void KeyDecoder::feed_byte(std::uint8_t byte) {
     decode_held(false);
 }
 
-std::optional<Key> KeyDecoder::take_key() {
+std::optional<TerminalKey> KeyDecoder::take_key() {
     if (keys_.empty()) return std::nullopt;
-    Key key = keys_.front();
+    TerminalKey key = keys_.front();
     keys_.pop_front();
     return key;
 }

@@ -11,7 +11,7 @@
 // decoder only turns bytes into keys; reading them is the backends' job.
 
 enum class KeyName : std::uint8_t {
-    character,  // a key that types `Key::byte`, a code of the PC character set
+    character,  // a key that types `TerminalKey::byte`, a code of the PC character set
     enter,
     backspace,
     tab,
@@ -52,39 +52,39 @@ constexpr bool has_modifier(KeyModifiers set, KeyModifiers one) {
     return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(one)) != 0;
 }
 
-struct Key {
+struct TerminalKey {
     KeyName name = KeyName::unknown;
     KeyModifiers modifiers = KeyModifiers::none;
     std::uint8_t byte = 0;  // for KeyName::character only
 
-    friend bool operator==(const Key&, const Key&) = default;
+    friend bool operator==(const TerminalKey&, const TerminalKey&) = default;
 };
 
-constexpr Key character_key(std::uint8_t code, KeyModifiers modifiers = KeyModifiers::none) {
+constexpr TerminalKey character_key(std::uint8_t code, KeyModifiers modifiers = KeyModifiers::none) {
     return {KeyName::character, modifiers, code};
 }
-constexpr Key named_key(KeyName name, KeyModifiers modifiers = KeyModifiers::none) {
+constexpr TerminalKey named_key(KeyName name, KeyModifiers modifiers = KeyModifiers::none) {
     return {name, modifiers, 0};
 }
 // F1 to F12 by number.
-Key function_key(int number, KeyModifiers modifiers = KeyModifiers::none);
+TerminalKey function_key(int number, KeyModifiers modifiers = KeyModifiers::none);
 // 1 to 12 for a function key, 0 for any other key.
-int function_key_number(const Key& key);
+int function_key_number(const TerminalKey& key);
 
 // The key of one byte on its own, as a terminal sends a plain key: 13 is
 // Enter, 9 Tab, 8 and 127 Backspace, 27 Esc; every other code types itself.
-Key key_of_terminal_byte(std::uint8_t byte);
+TerminalKey key_of_terminal_byte(std::uint8_t byte);
 
 // The PC scan code of a key that gives no character, as the key poll
 // reports it after a 0 (Up 72, F1 59, Alt+A 30, Ctrl+Left 115, Shift+Tab
 // 15, ...); 0 for a key that gives a character or has no code.
-int key_scan_code(const Key& key);
+int key_scan_code(const TerminalKey& key);
 // The character code a key gives (a plain character its byte, Enter 13,
 // Backspace 8, Tab 9, Esc 27); nullopt for a key that gives none.
-std::optional<std::uint8_t> key_character(const Key& key);
+std::optional<std::uint8_t> key_character(const TerminalKey& key);
 
 // A readable name for test messages: "Ctrl+Left", "F5", "'a'", "Alt+'x'".
-std::string describe_key(const Key& key);
+std::string describe_key(const TerminalKey& key);
 
 // How the terminal sends characters beyond ASCII: as UTF-8, turned back
 // into the PC character set here (a character with no PC code is unknown),
@@ -100,13 +100,13 @@ inline constexpr int escape_timeout_ms = 40;
 // is held back; the reader waits `escape_timeout_ms` for more and, if
 // nothing comes, calls time_out() so that the held bytes become keys.
 class KeyDecoder {
-public:
+  public:
     explicit KeyDecoder(InputEncoding encoding = InputEncoding::utf8);
 
     void feed(std::string_view bytes);
     void feed_byte(std::uint8_t byte);
     // The next decoded key, oldest first.
-    std::optional<Key> take_key();
+    std::optional<TerminalKey> take_key();
     bool has_key() const { return !keys_.empty(); }
     // Bytes are held that a further byte may complete.
     bool waiting_for_more() const { return !held_.empty(); }
@@ -116,10 +116,10 @@ public:
     // Forgets held bytes and decoded keys.
     void clear();
 
-private:
+  private:
     void decode_held(bool complete);
 
     InputEncoding encoding_;
     std::string held_;
-    std::deque<Key> keys_;
+    std::deque<TerminalKey> keys_;
 };

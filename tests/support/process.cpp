@@ -126,6 +126,7 @@ ProgramRun run_in_terminal(const TerminalCall& terminal) {
     auto next_piece_at = Clock::now() + terminal.pause;
     std::size_t next_piece = 0;
     std::size_t scanned = 0;
+    std::string waiting_for_output = terminal.type_after_output;
     for (;;) {
         pollfd fd{master, POLLIN, 0};
         int ready = poll(&fd, 1, 10);
@@ -144,7 +145,11 @@ ProgramRun run_in_terminal(const TerminalCall& terminal) {
                 }
             }
         }
-        if (next_piece < pieces.size() && Clock::now() >= next_piece_at) {
+        if (!waiting_for_output.empty() && run.output.find(waiting_for_output) != std::string::npos) {
+            waiting_for_output.clear();
+            next_piece_at = Clock::now() + terminal.pause;
+        }
+        if (waiting_for_output.empty() && next_piece < pieces.size() && Clock::now() >= next_piece_at) {
             const std::string& piece = pieces[next_piece++];
             ssize_t ignored = write(master, piece.data(), piece.size());
             (void)ignored;
@@ -176,6 +181,7 @@ std::string zorvanik_path() { return ZORVANIK_PATH; }
 std::string velbrum_path() { return VELBRUM_PATH; }
 std::string quodex_path() { return QUODEX_PATH; }
 std::string failure_probe_path() { return FAILURE_PROBE_PATH; }
+std::string prompt_probe_path() { return PROMPT_PROBE_PATH; }
 std::string display_driver_path() { return DISPLAY_DRIVER_PATH; }
 
 ScopedTempDir::ScopedTempDir() {

@@ -38,6 +38,9 @@ struct TerminalCall {
     int answer_cursor_row = 25;
     std::vector<std::string> input_pieces;  // typed in order after `call.input`
     std::chrono::milliseconds pause{60};
+    // When not empty, typing starts only once the output holds this text
+    // (a prompt), and `pause` after it.
+    std::string type_after_output;
 };
 ProgramRun run_in_terminal(const TerminalCall& terminal);
 
@@ -47,6 +50,8 @@ std::string velbrum_path();
 std::string quodex_path();
 std::string failure_probe_path();
 std::string display_driver_path();
+// The test program that asks the prompts given as its arguments.
+std::string prompt_probe_path();
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the value goes.

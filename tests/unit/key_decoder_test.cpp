@@ -11,31 +11,35 @@ constexpr KeyModifiers shift = KeyModifiers::shift;
 constexpr KeyModifiers ctrl = KeyModifiers::ctrl;
 constexpr KeyModifiers alt = KeyModifiers::alt;
 
-Key named(KeyName name, KeyModifiers modifiers = KeyModifiers::none) { return named_key(name, modifiers); }
-Key fkey(int number, KeyModifiers modifiers = KeyModifiers::none) { return function_key(number, modifiers); }
-Key chr(char c, KeyModifiers modifiers = KeyModifiers::none) {
+TerminalKey named(KeyName name, KeyModifiers modifiers = KeyModifiers::none) {
+    return named_key(name, modifiers);
+}
+TerminalKey fkey(int number, KeyModifiers modifiers = KeyModifiers::none) {
+    return function_key(number, modifiers);
+}
+TerminalKey chr(char c, KeyModifiers modifiers = KeyModifiers::none) {
     return character_key(static_cast<std::uint8_t>(c), modifiers);
 }
 
 // Feeds all bytes at once, then lets the timeout pass.
-std::vector<Key> decode_all(std::string_view bytes, InputEncoding encoding = InputEncoding::utf8) {
+std::vector<TerminalKey> decode_all(std::string_view bytes, InputEncoding encoding = InputEncoding::utf8) {
     KeyDecoder decoder(encoding);
     decoder.feed(bytes);
     decoder.time_out();
-    std::vector<Key> keys;
-    while (std::optional<Key> key = decoder.take_key()) keys.push_back(*key);
+    std::vector<TerminalKey> keys;
+    while (std::optional<TerminalKey> key = decoder.take_key()) keys.push_back(*key);
     return keys;
 }
 
-std::string describe(const std::vector<Key>& keys) {
+std::string describe(const std::vector<TerminalKey>& keys) {
     std::string text;
-    for (const Key& key : keys) text += (text.empty() ? "" : " ") + describe_key(key);
+    for (const TerminalKey& key : keys) text += (text.empty() ? "" : " ") + describe_key(key);
     return text;
 }
 
 struct Case {
     const char* bytes;
-    std::vector<Key> keys;
+    std::vector<TerminalKey> keys;
 };
 
 TEST(KeyDecoder, DecodesEveryTerminalForm) {
@@ -108,7 +112,9 @@ TEST(KeyDecoder, DecodesEveryTerminalForm) {
         {"\x1b[27;5;13~", {named(KeyName::enter, ctrl)}},
         // Alt as ESC before the key.
         {"\x1bx", {chr('x', alt)}},
-        {"\x1b" "5", {chr('5', alt)}},
+        {"\x1b"
+         "5",
+         {chr('5', alt)}},
         {"\x1b\r", {named(KeyName::enter, alt)}},
         {"\x1b\x1b[A", {named(KeyName::up, alt)}},
         {"\x1b[", {chr('[', alt)}},
@@ -139,7 +145,8 @@ TEST(KeyDecoder, DecodesEveryTerminalForm) {
           named(KeyName::backspace)}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(describe(decode_all(c.bytes)), describe(c.keys)) << "bytes: " << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(describe(decode_all(c.bytes)), describe(c.keys))
+            << "bytes: " << ::testing::PrintToString(c.bytes);
     }
 }
 
@@ -181,28 +188,46 @@ TEST(KeyDecoder, HoldsAnEscapeUntilTheTimeoutOrTheRestOfItsSequence) {
 
 TEST(KeyDecoder, GivesPcScanCodesForTheKeyPoll) {
     struct ScanCase {
-        Key key;
+        TerminalKey key;
         int code;
     };
     const ScanCase cases[] = {
-        {named(KeyName::up), 72},           {named(KeyName::down), 80},
-        {named(KeyName::left), 75},         {named(KeyName::right), 77},
-        {named(KeyName::home), 71},         {named(KeyName::end), 79},
-        {named(KeyName::page_up), 73},      {named(KeyName::page_down), 81},
-        {named(KeyName::insert), 82},       {named(KeyName::del), 83},
-        {fkey(1), 59},                      {fkey(10), 68},
-        {fkey(11), 133},                    {fkey(12), 134},
-        {fkey(1, shift), 84},               {fkey(12, shift), 136},
-        {fkey(1, ctrl), 94},                {fkey(11, ctrl), 137},
-        {fkey(1, alt), 104},                {fkey(12, alt), 140},
-        {named(KeyName::left, ctrl), 115},  {named(KeyName::right, ctrl), 116},
-        {named(KeyName::home, ctrl), 119},  {named(KeyName::end, ctrl), 117},
-        {named(KeyName::page_up, ctrl), 132}, {named(KeyName::up, shift), 72},
-        {named(KeyName::tab, shift), 15},   {chr('a', alt), 30},
-        {chr('Q', alt), 16},                {chr('m', alt), 50},
-        {chr('1', alt), 120},               {chr('0', alt), 129},
-        {chr('a'), 0},                      {named(KeyName::enter), 0},
-        {named(KeyName::unknown), 0},       {chr('!', alt), 0},
+        {named(KeyName::up), 72},
+        {named(KeyName::down), 80},
+        {named(KeyName::left), 75},
+        {named(KeyName::right), 77},
+        {named(KeyName::home), 71},
+        {named(KeyName::end), 79},
+        {named(KeyName::page_up), 73},
+        {named(KeyName::page_down), 81},
+        {named(KeyName::insert), 82},
+        {named(KeyName::del), 83},
+        {fkey(1), 59},
+        {fkey(10), 68},
+        {fkey(11), 133},
+        {fkey(12), 134},
+        {fkey(1, shift), 84},
+        {fkey(12, shift), 136},
+        {fkey(1, ctrl), 94},
+        {fkey(11, ctrl), 137},
+        {fkey(1, alt), 104},
+        {fkey(12, alt), 140},
+        {named(KeyName::left, ctrl), 115},
+        {named(KeyName::right, ctrl), 116},
+        {named(KeyName::home, ctrl), 119},
+        {named(KeyName::end, ctrl), 117},
+        {named(KeyName::page_up, ctrl), 132},
+        {named(KeyName::up, shift), 72},
+        {named(KeyName::tab, shift), 15},
+        {chr('a', alt), 30},
+        {chr('Q', alt), 16},
+        {chr('m', alt), 50},
+        {chr('1', alt), 120},
+        {chr('0', alt), 129},
+        {chr('a'), 0},
+        {named(KeyName::enter), 0},
+        {named(KeyName::unknown), 0},
+        {chr('!', alt), 0},
     };
     for (const ScanCase& c : cases) EXPECT_EQ(key_scan_code(c.key), c.code) << describe_key(c.key);
 }
