@@ -1,7 +1,11 @@
 // Runs a command with its standard input from a file and its output either
 // into a file or into a pseudo-terminal that is read as fast as a terminal
 // would, and prints "seconds peak_kib" for it.
-//   measure file|terminal INPUT -- COMMAND ARGS...
+//   measure file|file=OUTPUT|terminal INPUT -- COMMAND ARGS...
+// "file" writes the output to /dev/null, "file=OUTPUT" into the file OUTPUT
+// (created or emptied). The pseudo-terminal is 80 by 25 and answers the
+// cursor position query (ESC [ 6 n) as a terminal would, at row 1, so that
+// a program that asks does not wait for a reply that never comes.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,18 +20,22 @@
 
 int main(int argc, char** argv) {
     if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
-        std::fprintf(stderr, "usage: measure file|terminal INPUT -- COMMAND ARGS...\n");
+        std::fprintf(stderr, "usage: measure file|file=OUTPUT|terminal INPUT -- COMMAND ARGS...\n");
         return 2;
     }
     const bool terminal = std::strcmp(argv[1], "terminal") == 0;
+    const std::string output_path = std::strncmp(argv[1], "file=", 5) == 0 ? argv[1] + 5 : "/dev/null";
     const auto start = std::chrono::steady_clock::now();
     int master = -1;
-    pid_t child = terminal ? forkpty(&master, nullptr, nullptr, nullptr) : fork();
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    pid_t child = terminal ? forkpty(&master, nullptr, nullptr, &size) : fork();
     if (child == 0) {
         int input = open(argv[2], O_RDONLY);
         dup2(input, 0);
         if (!terminal) {
-            int output = open("/dev/null", O_WRONLY);
+            int output = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(output, 1);
         }
         execvp(argv[4], argv + 4);
@@ -35,10 +43,21 @@ int main(int argc, char** argv) {
     }
     if (terminal) {
         char buffer[65536];
+        std::string tail;
         for (;;) {
             pollfd waiting{master, POLLIN, 0};
             if (poll(&waiting, 1, 100) < 0) break;
             ssize_t count = read(master, buffer, sizeof buffer);
+            if (count > 0) {
+                // The query may be split between two reads; the last three
+                // bytes of the previous read are kept to find it.
+                std::string seen = tail + std::string(buffer, static_cast<std::size_t>(count));
+                for (std::size_t at = 0; (at = seen.find("\x1b[6n", at)) != std::string::npos; at += 4) {
+                    const char reply[] = "\x1b[1;1R";
+                    if (write(master, reply, sizeof reply - 1) < 0) break;
+                }
+                tail = seen.substr(seen.size() >= 3 ? seen.size() - 3 : 0);
+            }
             if (count <= 0) {
                 int status = 0;
                 if (waitpid(child, &status, WNOHANG) == child) {

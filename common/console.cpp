@@ -89,6 +89,19 @@ public:
         sink_->show_cursor_at(position_);
     }
 
+    void write_glyphs(std::string_view codes) override {
+        const int count = static_cast<int>(codes.size());
+        if (count == 0) return;
+        if (position_.column > columns_ || position_.column + count - 1 > columns_) {
+            TextGrid::write_glyphs(codes);
+            return;
+        }
+        before_output();
+        sink_->put_glyphs(codes, position_);
+        position_.column += count;
+        sink_->show_cursor_at(position_);
+    }
+
     void end_line() override {
         before_output();
         next_row();
@@ -239,12 +252,33 @@ void fit_item(TextGrid& target, std::size_t length) {
     if (length >= 256 || length > static_cast<std::size_t>(cells_left)) target.end_line();
 }
 
+// The codes that write_one does not draw as glyphs.
+bool is_control(std::uint8_t code) {
+    constexpr std::uint32_t controls = (1u << 7) | (1u << 9) | (1u << 10) | (1u << 11) | (1u << 12) |
+                                       (1u << 13) | (1u << 28) | (1u << 29) | (1u << 30) | (1u << 31);
+    return code < 32 && ((controls >> code) & 1u) != 0;
+}
+
+// Runs of glyphs go to the grid whole: a converter prints its progress line
+// once a pixel, and character by character that cost more than the pixel.
+void write_codes(TextGrid& target, std::string_view text) {
+    std::size_t run_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<std::uint8_t>(text[i]);
+        if (!is_control(code)) continue;
+        target.write_glyphs(text.substr(run_start, i - run_start));
+        write_one(target, code);
+        run_start = i + 1;
+    }
+    target.write_glyphs(text.substr(run_start));
+}
+
 void print_item(std::string_view text, LineEnd end_line) {
     ConsoleState& c = console();
     c.screen->follow_terminal_size();
     TextGrid& target = grid();
     fit_item(target, text.size());
-    for (char byte : text) write_one(target, static_cast<std::uint8_t>(byte));
+    write_codes(target, text);
     if (end_line == LineEnd::yes) target.end_line();
     c.screen->sink().refresh(ConsoleSink::When::soon);
 }

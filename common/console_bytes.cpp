@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 
 #include "common/console_sink.h"
 
@@ -21,6 +23,15 @@ public:
 
     void set_screen(int, int) override {}
     void put_glyph(std::uint8_t code, TextPosition) override { append(static_cast<char>(code)); }
+    void put_glyphs(std::string_view codes, TextPosition) override {
+        if (length_ + codes.size() > sizeof buffer_) write_out();
+        if (codes.size() > sizeof buffer_) {
+            for (char code : codes) append(code);
+            return;
+        }
+        std::memcpy(buffer_ + length_, codes.data(), codes.size());
+        length_ += codes.size();
+    }
     void scroll_window() override {}
     void clear_window() override {}
     void clear_screen() override {}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/text_grid.h"
 
@@ -22,6 +23,14 @@ public:
     // rows - 1); nothing on it changes.
     virtual void set_screen(int columns, int rows) = 0;
     virtual void put_glyph(std::uint8_t code, TextPosition cell) = 0;
+    // The glyphs of `codes` in the cells from `first` on along its row; the
+    // console passes only runs that fit in the row.
+    virtual void put_glyphs(std::string_view codes, TextPosition first) {
+        for (char code : codes) {
+            put_glyph(static_cast<std::uint8_t>(code), first);
+            ++first.column;
+        }
+    }
     virtual void scroll_window() = 0;
     virtual void clear_window() = 0;
     virtual void clear_screen() = 0;

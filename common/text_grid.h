@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // A grid of character cells with a text position, as the console prints
 // into it. The console's own text screen is one; the display's text layer
@@ -32,6 +33,11 @@ public:
     // Draws the glyph of `code` at the text position (wrapping first from
     // the past-the-edge state) and moves one column right.
     virtual void write_glyph(std::uint8_t code) = 0;
+    // The same for each code of a run that holds no control code; a grid
+    // may draw a run that fits in the row at once.
+    virtual void write_glyphs(std::string_view codes) {
+        for (char code : codes) write_glyph(static_cast<std::uint8_t>(code));
+    }
     // Column 1 of the next row; from the last row of the window, or the
     // bottom row, the window scrolls up and the position is its last row.
     virtual void end_line() = 0;

@@ -1,18 +1,44 @@
 #include <string>
 
+#include "common/byte_file.h"
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/error_number.h"
+#include "common/failure.h"
 #include "common/program_end.h"
+#include "common/prompt.h"
 #include "common/tool_start.h"
+#include "velbrum/conversion.h"
 
+// velbrum: an 8-bit indexed image and its palette of colour words, both in
+// one data file, to headerless raw RGB.
 int main(int argc, char** argv) {
     start_tool("VELBRUM");
     print_banner("velbrum", "Version 0.2 - By the Zorvanik suite");
-    const std::string file_name = read_command_line(argc, argv);
-    if (texts_equal(file_name, "")) {
+
+    const std::string data_file_name = read_command_line(argc, argv);
+    if (texts_equal(data_file_name, "")) {
         print_text("Usage : velbrum.exe [file]", LineEnd::yes);
+    } else {
+        print_text("Opening " + data_file_name, LineEnd::yes);
+        open_for_bytes(data_file_name, data_file);
+        print_text("Size : ", LineEnd::no);
+        print_number(file_size(data_file), NumberKind::integer32, LineEnd::yes);
         print_text("", LineEnd::yes);
-        end_program();
+
+        const float palette_location = prompt_for_single("Pallete location :");
+        const float header = prompt_for_single("Header :");
+        const std::string output_file_name = prompt_for_text("Output file (plase add .RAW):");
+
+        open_for_bytes(output_file_name, output_file);
+        // Writing into the file being read would change bytes still to be
+        // read and make it grow as fast as it is read.
+        if (same_file(data_file, output_file)) raise_error(ErrorNumber::file_already_open);
+
+        convert_indexed_pixels(palette_location, header);
+        close_file({data_file, output_file});
     }
+
+    print_text("", LineEnd::yes);
     end_program();
 }

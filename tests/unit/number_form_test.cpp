@@ -159,3 +159,97 @@ TEST(NumberForm, EdgesOfTheRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reference for doubles: the exact decimal digits by big-integer arithmetic
+// as for singles above, then the printing rules with 16 digits and D.
+std::string reference_double(double value) {
+    if (value == 0) return " 0 ";
+    int binary_exponent = 0;
+    double fraction = std::frexp(std::fabs(value), &binary_exponent);
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    binary_exponent -= 53;
+    std::vector<std::uint32_t> number{static_cast<std::uint32_t>(mantissa % 1000000000),
+                                      static_cast<std::uint32_t>(mantissa / 1000000000 % 1000000000),
+                                      static_cast<std::uint32_t>(mantissa / 1000000000 / 1000000000)};
+    auto multiply = [&number](std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& limb : number) {
+            std::uint64_t product = std::uint64_t{limb} * factor + carry;
+            limb = static_cast<std::uint32_t>(product % 1000000000);
+            carry = product / 1000000000;
+        }
+        if (carry != 0) number.push_back(static_cast<std::uint32_t>(carry));
+    };
+    int decimal_shift = 0;
+    for (; binary_exponent > 0; --binary_exponent) multiply(2);
+    for (; binary_exponent < 0; ++binary_exponent, ++decimal_shift) multiply(5);
+    std::string digits;
+    for (std::size_t i = number.size(); i-- > 0;) {
+        std::string limb = std::to_string(number[i]);
+        if (!digits.empty()) limb.insert(0, 9 - limb.size(), '0');
+        digits += limb;
+    }
+    digits.erase(0, digits.find_first_not_of('0'));
+    int exponent = static_cast<int>(digits.size()) - 1 - decimal_shift;
+    auto round_at = [&](std::size_t keep) {
+        if (digits.size() <= keep) return;
+        bool up = digits[keep] >= '5';
+        digits.resize(keep);
+        for (std::size_t i = keep; up && i-- > 0;) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                up = false;
+            }
+        }
+        if (up) {
+            digits = "1" + digits;
+            digits.pop_back();
+            ++exponent;
+        }
+    };
+    if (digits.size() > 17) digits.resize(17);
+    round_at(16);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int n = static_cast<int>(digits.size());
+    int e = exponent - (n - 1);
+    std::string out = value < 0 ? "-" : " ";
+    if (std::abs(e) <= 16 && n + e <= 16) {
+        if (n + e <= 0) out += "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + digits;
+        else if (e >= 0) out += digits + std::string(static_cast<std::size_t>(e), '0');
+        else out += digits.substr(0, static_cast<std::size_t>(n + e)) + "." + digits.substr(static_cast<std::size_t>(n + e));
+    } else {
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "D%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        out += digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + tail;
+    }
+    return out + " ";
+}
+
+TEST(NumberForm, DoublesAgreeWithExactDecimalReference) {
+    std::mt19937_64 random(20261223);
+    std::vector<double> values;
+    // Every bit pattern, and whole mantissas over the exponents where the
+    // printed form changes between exact and cut digits.
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t pattern = random();
+        double value;
+        std::memcpy(&value, &pattern, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 150));
+    }
+    // Progress values, position / size * 100, many of them exact decimals.
+    for (long long size : {3LL, 65536LL, 1048575LL, 16777230LL, 2147483647LL}) {
+        for (long long position : {1LL, 2LL, size / 3, size / 2, size - 1, size}) {
+            values.push_back(static_cast<double>(static_cast<long double>(position) / size * 100));
+        }
+    }
+    for (double value : values) {
+        ASSERT_EQ(format_number(value, NumberKind::double_precision), reference_double(value)) << value;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "velbrum/conversion.h"
+
+#include <cstdint>
+
+#include "common/colour_word.h"
+#include "common/console.h"
+#include "common/numbers.h"
+#include "display/display.h"
+
+void convert_indexed_pixels(float palette_location, float header) {
+    Working input_position = store_counter(Working{header} + 1);
+    for (;;) {
+        const std::int32_t size = file_size(data_file);
+        if (input_position > size) break;
+
+        const std::uint8_t entry = read_byte_at(data_file, {to_int32(input_position)});
+        const Working entry_position = Working{palette_location} + 2 * static_cast<Working>(entry);
+        const std::uint8_t high = read_byte_at(data_file, {to_int32(entry_position)});
+        const std::uint8_t low = read_byte_at(data_file, {to_int32(entry_position + 1)});
+        const ChannelLevels levels = decode_colour_word(high, low);
+
+        // All three positions are formed before the first write, so that an
+        // output position beyond 32 bits leaves no part of a pixel behind.
+        const Working k = input_position - Working{header};
+        const FilePosition red_at{to_int32(3 * k - 2)};
+        const FilePosition green_at{to_int32(3 * k - 1)};
+        const FilePosition blue_at{to_int32(3 * k)};
+        write_byte_at(output_file, red_at, to_output_byte(levels.red));
+        write_byte_at(output_file, green_at, to_output_byte(levels.green));
+        write_byte_at(output_file, blue_at, to_output_byte(levels.blue));
+
+        place_cursor(std::int16_t{10}, std::int16_t{1});
+        print_number(divide(input_position, size) * 100, NumberKind::double_precision, LineEnd::no);
+        print_text("% done...   ", LineEnd::yes);
+
+        input_position = store_counter(input_position + 1);
+    }
+}
