@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "common/error_number.h"
 #include "common/failure.h"
+#include "common/help_request.h"
 #include "common/program_end.h"
 #include "common/prompt.h"
 #include "common/tool_start.h"
@@ -17,10 +18,16 @@ int main(int argc, char** argv) {
     print_banner("quodex", "Version 0.001 Alpha - By the Zorvanik suite");
 
     const std::string data_file_name = read_command_line(argc, argv);
+    answer_help_request(data_file_name, "Usage : quodex.exe [file]",
+                        "Turns a file of 15-bit direct-colour pixels (two bytes each, high byte\n"
+                        "first) into headerless 24-bit raw RGB. Answer the name of the output\n"
+                        "file.\n"
+                        "The manual: man quodex");
     if (texts_equal(data_file_name, "")) {
         print_text("Usage : quodex.exe [file]", LineEnd::yes);
     } else {
-        print_text("Opening " + data_file_name, LineEnd::yes);
+        print_text("Opening ", LineEnd::no);
+        print_text(data_file_name, LineEnd::yes);
         open_for_bytes(data_file_name, data_file);
         print_text("Size : ", LineEnd::no);
         print_number(file_size(data_file), NumberKind::integer32, LineEnd::yes);

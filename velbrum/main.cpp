@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "common/error_number.h"
 #include "common/failure.h"
+#include "common/help_request.h"
 #include "common/program_end.h"
 #include "common/prompt.h"
 #include "common/tool_start.h"
@@ -17,10 +18,17 @@ int main(int argc, char** argv) {
     print_banner("velbrum", "Version 0.2 - By the Zorvanik suite");
 
     const std::string data_file_name = read_command_line(argc, argv);
+    answer_help_request(data_file_name, "Usage : velbrum.exe [file]",
+                        "Turns an 8-bit indexed image inside a file into headerless 24-bit raw\n"
+                        "RGB, looking each pixel up in a palette of 256 colour words read from\n"
+                        "the same file. Answer the palette location and the header found with\n"
+                        "zorvanik, and the name of the output file.\n"
+                        "The manual: man velbrum");
     if (texts_equal(data_file_name, "")) {
         print_text("Usage : velbrum.exe [file]", LineEnd::yes);
     } else {
-        print_text("Opening " + data_file_name, LineEnd::yes);
+        print_text("Opening ", LineEnd::no);
+        print_text(data_file_name, LineEnd::yes);
         open_for_bytes(data_file_name, data_file);
         print_text("Size : ", LineEnd::no);
         print_number(file_size(data_file), NumberKind::integer32, LineEnd::yes);
