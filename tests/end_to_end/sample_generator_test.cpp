@@ -49,3 +49,37 @@ TEST(SampleGenerator, ReportsAMissingOrUnwritableDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's walkthrough: the numbers found in the inspector, typed into
+// the converters, give the pictures the sample was drawn from.
+TEST(SampleWalkthrough, ConvertersTurnTheSampleIntoItsPictures) {
+    struct Case {
+        std::string (*program)();
+        const char* data_file;
+        const char* replies;
+        std::vector<std::uint8_t> (*expected)();
+    };
+    const Case cases[] = {
+        {velbrum_path, sample_file_name, "257\n960\nout.raw\n", sample::sample_raw_rgb},
+        {quodex_path, direct_file_name, "out.raw\n", sample::direct_raw_rgb},
+    };
+    for (const Case& c : cases) {
+        ScopedTempDir directory;
+        write_file(directory.file(c.data_file),
+                   read_file(std::string(SAMPLE_DIRECTORY) + "/" + c.data_file));
+        // Typed in lower case, as a user would: the command line is
+        // upper-cased and the name is found without regard to case.
+        std::string typed = c.data_file;
+        for (char& letter : typed) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+        const ProgramRun run = run_redirected({.program = c.program(),
+                                               .arguments = {typed},
+                                               .input = c.replies,
+                                               .directory = directory.path()});
+        EXPECT_EQ(run.exit_status, 0) << show_bytes(run.output.substr(0, 400));
+        EXPECT_TRUE(read_file(directory.file("out.raw")) == as_text(c.expected())) << c.data_file;
+    }
+}
+
+}  // namespace
