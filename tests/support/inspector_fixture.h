@@ -12,6 +12,7 @@
 #include "display/screen_model.h"
 #include "support/memory_console.h"
 #include "support/process.h"
+#include "support/raised_error.h"
 #include "zorvanik/inspector_state.h"
 
 // The inspector's pieces on a data file opened under number 1 and the
@@ -19,12 +20,8 @@
 // text layer. Raised errors are thrown, so that a test can see them.
 class InspectorFixture : public ::testing::Test {
 protected:
-    struct Raised {
-        ErrorNumber number;
-    };
-
     void SetUp() override {
-        previous_handler_ = set_failure_handler(throw_raised);
+        previous_handler_ = set_failure_handler(throw_raised_error);
         setenv("ZORVANIK_DISPLAY", "headless", 1);
         unsetenv("ZORVANIK_SNAPSHOT");
         if (graphics_screen_model() != nullptr) enter_text_screen();
@@ -59,20 +56,8 @@ protected:
         return text;
     }
 
-    template <typename Call>
-    static std::optional<ErrorNumber> error_of(Call&& call) {
-        try {
-            call();
-        } catch (const Raised& raised) {
-            return raised.number;
-        }
-        return std::nullopt;
-    }
-
     ScopedTempDir directory_;
 
 private:
-    [[noreturn]] static void throw_raised(ErrorNumber number, std::source_location) { throw Raised{number}; }
-
     FailureHandler previous_handler_ = nullptr;
 };

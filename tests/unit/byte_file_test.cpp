@@ -19,29 +19,9 @@
 
 #include "common/failure.h"
 #include "support/process.h"
-
-void PrintTo(ErrorNumber number, std::ostream* out) { *out << static_cast<int>(number); }
+#include "support/raised_error.h"
 
 namespace {
-
-struct RaisedError {
-    ErrorNumber number;
-};
-
-[[noreturn]] void throw_raised_error(ErrorNumber number, std::source_location) {
-    throw RaisedError{number};
-}
-
-// The error that `call` raises, if any.
-template <typename Call>
-std::optional<ErrorNumber> error_of(Call&& call) {
-    try {
-        call();
-    } catch (const RaisedError& raised) {
-        return raised.number;
-    }
-    return std::nullopt;
-}
 
 constexpr FileNumber one{1};
 constexpr FileNumber two{2};

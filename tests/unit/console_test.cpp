@@ -4,19 +4,14 @@
 
 #include "common/failure.h"
 #include "support/memory_console.h"
+#include "support/raised_error.h"
 #include "support/process.h"
 
 namespace {
 
-struct Raised {
-    ErrorNumber number;
-};
-
-[[noreturn]] void throw_raised(ErrorNumber number, std::source_location) { throw Raised{number}; }
-
 class ConsoleTest : public ::testing::Test {
 protected:
-    void SetUp() override { previous_ = set_failure_handler(throw_raised); }
+    void SetUp() override { previous_ = set_failure_handler(throw_raised_error); }
     void TearDown() override { set_failure_handler(previous_); }
 
 private:
@@ -153,14 +148,14 @@ TEST_F(ConsoleTest, TextOperations) {
         try {
             char_text(bad);
             ADD_FAILURE() << bad;
-        } catch (const Raised& raised) {
+        } catch (const RaisedError& raised) {
             EXPECT_EQ(raised.number, ErrorNumber::illegal_function_call);
         }
     }
     try {
         char_code("");
         ADD_FAILURE();
-    } catch (const Raised& raised) {
+    } catch (const RaisedError& raised) {
         EXPECT_EQ(raised.number, ErrorNumber::illegal_function_call);
     }
 }

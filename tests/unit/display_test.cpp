@@ -11,19 +11,14 @@
 #include "display/font.h"
 #include "display/screen_model.h"
 #include "support/memory_console.h"
+#include "support/raised_error.h"
 
 namespace {
-
-struct Raised {
-    ErrorNumber number;
-};
-
-[[noreturn]] void throw_raised(ErrorNumber number, std::source_location) { throw Raised{number}; }
 
 ErrorNumber raised_by(auto operation) {
     try {
         operation();
-    } catch (const Raised& raised) {
+    } catch (const RaisedError& raised) {
         return raised.number;
     }
     ADD_FAILURE() << "nothing was raised";
@@ -37,7 +32,7 @@ constexpr std::int32_t palette_value(int red, int green, int blue) { return blue
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = set_failure_handler(throw_raised);
+        previous_ = set_failure_handler(throw_raised_error);
         setenv("ZORVANIK_DISPLAY", "headless", 1);
         unsetenv("ZORVANIK_SNAPSHOT");
         if (graphics_screen_model() != nullptr) enter_text_screen();

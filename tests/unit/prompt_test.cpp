@@ -8,14 +8,9 @@
 #include "common/console.h"
 #include "common/failure.h"
 #include "support/memory_console.h"
+#include "support/raised_error.h"
 
 namespace {
-
-struct Raised {
-    ErrorNumber number;
-};
-
-[[noreturn]] void throw_raised(ErrorNumber number, std::source_location) { throw Raised{number}; }
 
 // The bytes of redirected input: each byte the key of its code.
 class InputKeys final : public KeySource {
@@ -33,7 +28,7 @@ class InputKeys final : public KeySource {
 
 class PromptTest : public ::testing::Test {
   protected:
-    void SetUp() override { previous_ = set_failure_handler(throw_raised); }
+    void SetUp() override { previous_ = set_failure_handler(throw_raised_error); }
     void TearDown() override { set_failure_handler(previous_); }
 
   private:
@@ -100,7 +95,7 @@ TEST_F(PromptTest, InputThatEndsBeforeTheReplyFails) {
         try {
             prompt_and_read("P:", ReplyKind::single, keys, *echo);
             ADD_FAILURE() << "no failure for " << ::testing::PrintToString(typed);
-        } catch (const Raised& raised) {
+        } catch (const RaisedError& raised) {
             EXPECT_EQ(raised.number, ErrorNumber::input_past_end_of_file);
         }
     }

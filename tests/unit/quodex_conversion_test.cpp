@@ -8,14 +8,9 @@
 #include "common/failure.h"
 #include "support/memory_console.h"
 #include "support/process.h"
+#include "support/raised_error.h"
 
 namespace {
-
-struct Raised {
-    ErrorNumber number;
-};
-
-[[noreturn]] void throw_raised(ErrorNumber number, std::source_location) { throw Raised{number}; }
 
 // A data file of `size` bytes that holds `tail` at its end and nothing but
 // a hole before it, so that it costs no disk space.
@@ -46,7 +41,7 @@ int count_lines(const std::string& bytes) {
 
 class QuodexConversion : public ::testing::Test {
 protected:
-    void SetUp() override { previous_ = set_failure_handler(throw_raised); }
+    void SetUp() override { previous_ = set_failure_handler(throw_raised_error); }
     void TearDown() override {
         close_file();
         set_failure_handler(previous_);
@@ -123,7 +118,7 @@ TEST_F(QuodexConversion, EndsWithOverflowWhenTheOutputPositionLeavesThirtyTwoBit
     try {
         convert_colour_words({1, 2'147'483'647});
         FAIL() << "no failure";
-    } catch (const Raised& raised) {
+    } catch (const RaisedError& raised) {
         EXPECT_EQ(raised.number, ErrorNumber::overflow);
     }
     close_file();
