@@ -50,15 +50,17 @@ TEST(NumberForm, PrintsTheDocumentedForms) {
 
 namespace {
 
-// Reference: the exact decimal digits of a float by big-integer arithmetic
+// Reference: the exact decimal digits of a value by big-integer arithmetic
 // (m * 2^e as m * 5^-e / 10^-e), then the printing rules applied to them.
-std::string exact_digits(float value, int& point_exponent) {
+// Singles go through it as doubles, which hold them exactly.
+std::string exact_digits(double magnitude, int& point_exponent) {
     int binary_exponent = 0;
-    float fraction = std::frexp(value, &binary_exponent);
-    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
-    binary_exponent -= 24;
+    double fraction = std::frexp(magnitude, &binary_exponent);
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    binary_exponent -= 53;
     std::vector<std::uint32_t> number{static_cast<std::uint32_t>(mantissa % 1000000000),
-                                      static_cast<std::uint32_t>(mantissa / 1000000000)};
+                                      static_cast<std::uint32_t>(mantissa / 1000000000 % 1000000000),
+                                      static_cast<std::uint32_t>(mantissa / 1000000000 / 1000000000)};
     auto multiply = [&number](std::uint32_t factor) {
         std::uint64_t carry = 0;
         for (std::uint32_t& limb : number) {
@@ -82,7 +84,9 @@ std::string exact_digits(float value, int& point_exponent) {
     return digits;
 }
 
-std::string reference_single(float value) {
+// The printed form with `precision` significant digits and the exponent
+// letter `letter`.
+std::string reference_form(double value, std::size_t precision, char letter) {
     if (value == 0) return " 0 ";
     int exponent = 0;
     std::string digits = exact_digits(std::fabs(value), exponent);
@@ -106,22 +110,26 @@ std::string reference_single(float value) {
     };
     if (digits.size() > 17) digits.resize(17);
     round_at(16);
-    round_at(7);
+    round_at(precision);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int p = static_cast<int>(precision);
     int n = static_cast<int>(digits.size());
     int e = exponent - (n - 1);
     std::string out = value < 0 ? "-" : " ";
-    if (std::abs(e) <= 7 && n + e <= 7) {
+    if (std::abs(e) <= p && n + e <= p) {
         if (n + e <= 0) out += "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + digits;
         else if (e >= 0) out += digits + std::string(static_cast<std::size_t>(e), '0');
         else out += digits.substr(0, static_cast<std::size_t>(n + e)) + "." + digits.substr(static_cast<std::size_t>(n + e));
     } else {
         char tail[16];
-        std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        std::snprintf(tail, sizeof tail, "%c%c%02d", letter, exponent < 0 ? '-' : '+', std::abs(exponent));
         out += digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + tail;
     }
     return out + " ";
 }
+
+std::string reference_single(float value) { return reference_form(value, 7, 'E'); }
+std::string reference_double(double value) { return reference_form(value, 16, 'D'); }
 
 TEST(NumberForm, RandomSinglesAgreeWithExactDecimalReference) {
     std::mt19937 random(20261222);
@@ -161,73 +169,6 @@ TEST(NumberForm, EdgesOfTheRanges) {
 }  // namespace
 
 namespace {
-
-// Reference for doubles: the exact decimal digits by big-integer arithmetic
-// as for singles above, then the printing rules with 16 digits and D.
-std::string reference_double(double value) {
-    if (value == 0) return " 0 ";
-    int binary_exponent = 0;
-    double fraction = std::frexp(std::fabs(value), &binary_exponent);
-    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    binary_exponent -= 53;
-    std::vector<std::uint32_t> number{static_cast<std::uint32_t>(mantissa % 1000000000),
-                                      static_cast<std::uint32_t>(mantissa / 1000000000 % 1000000000),
-                                      static_cast<std::uint32_t>(mantissa / 1000000000 / 1000000000)};
-    auto multiply = [&number](std::uint32_t factor) {
-        std::uint64_t carry = 0;
-        for (std::uint32_t& limb : number) {
-            std::uint64_t product = std::uint64_t{limb} * factor + carry;
-            limb = static_cast<std::uint32_t>(product % 1000000000);
-            carry = product / 1000000000;
-        }
-        if (carry != 0) number.push_back(static_cast<std::uint32_t>(carry));
-    };
-    int decimal_shift = 0;
-    for (; binary_exponent > 0; --binary_exponent) multiply(2);
-    for (; binary_exponent < 0; ++binary_exponent, ++decimal_shift) multiply(5);
-    std::string digits;
-    for (std::size_t i = number.size(); i-- > 0;) {
-        std::string limb = std::to_string(number[i]);
-        if (!digits.empty()) limb.insert(0, 9 - limb.size(), '0');
-        digits += limb;
-    }
-    digits.erase(0, digits.find_first_not_of('0'));
-    int exponent = static_cast<int>(digits.size()) - 1 - decimal_shift;
-    auto round_at = [&](std::size_t keep) {
-        if (digits.size() <= keep) return;
-        bool up = digits[keep] >= '5';
-        digits.resize(keep);
-        for (std::size_t i = keep; up && i-- > 0;) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
-                ++digits[i];
-                up = false;
-            }
-        }
-        if (up) {
-            digits = "1" + digits;
-            digits.pop_back();
-            ++exponent;
-        }
-    };
-    if (digits.size() > 17) digits.resize(17);
-    round_at(16);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    int n = static_cast<int>(digits.size());
-    int e = exponent - (n - 1);
-    std::string out = value < 0 ? "-" : " ";
-    if (std::abs(e) <= 16 && n + e <= 16) {
-        if (n + e <= 0) out += "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + digits;
-        else if (e >= 0) out += digits + std::string(static_cast<std::size_t>(e), '0');
-        else out += digits.substr(0, static_cast<std::size_t>(n + e)) + "." + digits.substr(static_cast<std::size_t>(n + e));
-    } else {
-        char tail[16];
-        std::snprintf(tail, sizeof tail, "D%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        out += digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + tail;
-    }
-    return out + " ";
-}
 
 TEST(NumberForm, DoublesAgreeWithExactDecimalReference) {
     std::mt19937_64 random(20261223);
