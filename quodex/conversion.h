@@ -1,11 +1,7 @@
 #pragma once
 
-#include "common/byte_file.h"
+#include "common/tool_files.h"
 #include "common/numbers.h"
-
-// The data file is read under number 1, the output file written under 2.
-inline constexpr FileNumber data_file{1};
-inline constexpr FileNumber output_file{2};
 
 // The two counters of the conversion loop: the position of the high byte
 // of the colour word being converted (1, 3, 5, ...) and of the red byte of

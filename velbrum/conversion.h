@@ -1,10 +1,6 @@
 #pragma once
 
-#include "common/byte_file.h"
-
-// The data file is read under number 1, the output file written under 2.
-inline constexpr FileNumber data_file{1};
-inline constexpr FileNumber output_file{2};
+#include "common/tool_files.h"
 
 // The conversion loop: every byte of the data file from position
 // header + 1 to the end is a palette entry number; the entry's colour word

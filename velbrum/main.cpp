@@ -3,11 +3,10 @@
 #include "common/byte_file.h"
 #include "common/command_line.h"
 #include "common/console.h"
-#include "common/error_number.h"
-#include "common/failure.h"
 #include "common/help_request.h"
 #include "common/program_end.h"
 #include "common/prompt.h"
+#include "common/tool_files.h"
 #include "common/tool_start.h"
 #include "velbrum/conversion.h"
 
@@ -27,21 +26,13 @@ int main(int argc, char** argv) {
     if (texts_equal(data_file_name, "")) {
         print_text("Usage : velbrum.exe [file]", LineEnd::yes);
     } else {
-        print_text("Opening ", LineEnd::no);
-        print_text(data_file_name, LineEnd::yes);
-        open_for_bytes(data_file_name, data_file);
-        print_text("Size : ", LineEnd::no);
-        print_number(file_size(data_file), NumberKind::integer32, LineEnd::yes);
-        print_text("", LineEnd::yes);
+        open_data_file(data_file_name);
 
         const float palette_location = prompt_for_single("Pallete location :");
         const float header = prompt_for_single("Header :");
         const std::string output_file_name = prompt_for_text("Output file (plase add .RAW):");
 
-        open_for_bytes(output_file_name, output_file);
-        // Writing into the file being read would change bytes still to be
-        // read and make it grow as fast as it is read.
-        if (same_file(data_file, output_file)) raise_error(ErrorNumber::file_already_open);
+        open_output_file(output_file_name);
 
         convert_indexed_pixels(palette_location, header);
         close_file({data_file, output_file});

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/byte_file.h"
 #include "common/numbers.h"
+#include "common/tool_files.h"
 
 // The inspector's lasting state, read and changed by the palette load, the
 // views and the key loop for the whole run.
@@ -32,5 +32,3 @@ struct InspectorState {
 
 extern InspectorState inspector;
 
-// The data file is the inspector's only file.
-inline constexpr FileNumber data_file{1};

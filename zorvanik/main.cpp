@@ -1,10 +1,10 @@
 #include <string>
 
-#include "common/byte_file.h"
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/help_request.h"
 #include "common/prompt.h"
+#include "common/tool_files.h"
 #include "common/tool_start.h"
 #include "display/display.h"
 #include "zorvanik/inspector_state.h"
@@ -29,12 +29,7 @@ int main(int argc, char** argv) {
         take_quit_path();
     }
 
-    print_text("Opening ", LineEnd::no);
-    print_text(inspector.file_name, LineEnd::yes);
-    open_for_bytes(inspector.file_name, data_file);
-    print_text("Size : ", LineEnd::no);
-    print_number(file_size(data_file), NumberKind::integer32, LineEnd::yes);
-    print_text("", LineEnd::yes);
+    open_data_file(inspector.file_name);
 
     inspector.palette_location = prompt_for_single("Pallete location :");
     inspector.width = prompt_for_single("Width :");
