@@ -19,6 +19,7 @@
 
 #include "common/console_sink.h"
 #include "common/cp437.h"
+#include "common/pending_keys.h"
 #include "common/terminal_guard.h"
 
 namespace {
@@ -104,6 +105,7 @@ public:
         active_saved = saved_;
         termios raw = saved_;
         raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_iflag &= static_cast<tcflag_t>(~ICRNL);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         tcsetattr(descriptor_, TCSANOW, &raw);
@@ -377,6 +379,9 @@ private:
         int descriptor = terminal_input_descriptor();
         if (descriptor < 0) return fallback;
         RawInput raw(descriptor);
+        // Keys typed before this program had the terminal came through the
+        // line discipline, which turned their Enter into a line feed.
+        std::string typed_earlier = read_pending_keys(descriptor);
         output_.add("\x1b[6n");
         output_.write_out();
         std::string received;
@@ -395,7 +400,7 @@ private:
                     while (at < received.size() && received[at] >= '0' && received[at] <= '9')
                         column = column * 10 + (received[at++] - '0');
                     if (at < received.size() && received[at] == 'R' && row > 0 && column > 0) {
-                        typed_ahead_ = received.substr(0, escape) + received.substr(at + 1);
+                        typed_ahead_ = typed_earlier + received.substr(0, escape) + received.substr(at + 1);
                         return {std::min(row, rows_), std::min(column, columns_)};
                     }
                 }
@@ -413,7 +418,7 @@ private:
             ssize_t count = read(descriptor, bytes, sizeof bytes);
             if (count > 0) received.append(bytes, static_cast<std::size_t>(count));
         }
-        typed_ahead_ = received;
+        typed_ahead_ = typed_earlier + received;
         return fallback;
     }
 

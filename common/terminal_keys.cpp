@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "common/console.h"
+#include "common/pending_keys.h"
 #include "common/terminal_guard.h"
 
 namespace {
@@ -47,6 +48,7 @@ class TerminalKeySource final : public KeySource {
         raw_descriptor = descriptor_;
         change_ = add_terminal_change({undo_raw_mode, redo_raw_mode});
         redo_raw_mode();
+        decoder_.feed(read_pending_keys(descriptor_));
     }
 
     void end_reply() override {

@@ -214,3 +214,24 @@ TEST(TerminalReplies, RawModeIsUndoneAfterTheReplyAndAfterTheBreak) {
 }
 
 }  // namespace
+
+TEST(TerminalReplies, KeysTypedAheadOfAPromptAnswerIt) {
+    // The first reply is typed while the terminal is still in its line
+    // mode, before the program runs, which turns its Enter into a line
+    // feed; the second while the first is being read.
+    TerminalCall call{
+        .call = {.program = "/bin/sh",
+                 .arguments = {"-c", "sleep 0.5; exec \"$0\" single:A: single:B:", prompt_probe_path()},
+                 .input = "12\r"},
+        .answer_cursor_row = 1,
+        .input_pieces = {"", "", "", "", "", "", "", "", "", "", "34\r"},
+        .pause = std::chrono::milliseconds(100)};
+    ProgramRun run = run_in_terminal(call);
+    TerminalScreen screen(80, 25);
+    screen.apply(run.output);
+    EXPECT_EQ(run.exit_status, 0) << screen.dump();
+    EXPECT_EQ(screen.row(1), "A:12") << screen.dump();
+    EXPECT_EQ(screen.row(2), " 12") << screen.dump();
+    EXPECT_EQ(screen.row(3), "B:34") << screen.dump();
+    EXPECT_EQ(screen.row(4), " 34") << screen.dump();
+}
