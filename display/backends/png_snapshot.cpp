@@ -16,7 +16,7 @@ struct ClosedFile {
 
 std::string write_snapshot(const ScreenModel& model, const std::string& path) {
     std::string bytes;
-    std::string failure = encode_png(model, PngColours::rgb, bytes);
+    std::string failure = encode_png(model.points(), model.palette(), PngColours::rgb, bytes);
     if (!failure.empty()) return failure;
     std::unique_ptr<std::FILE, ClosedFile> file(std::fopen(path.c_str(), "wb"));
     if (file == nullptr) return std::strerror(errno);

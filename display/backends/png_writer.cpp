@@ -56,22 +56,23 @@ std::string write_png(const std::vector<png_const_bytep>& rows, const std::vecto
 
 }  // namespace
 
-std::string encode_png(const ScreenModel& model, PngColours colours, std::string& bytes) {
+std::string encode_png(const std::uint8_t* points_of_model,
+                       const std::array<PaletteColour, palette_entries>& palette_of_model, PngColours colours,
+                       std::string& bytes) {
     constexpr std::size_t points = static_cast<std::size_t>(screen_width_px) * screen_height_px;
     const bool indexed = colours == PngColours::indexed;
     const std::size_t row_bytes = indexed ? screen_width_px : screen_width_px * 3;
     std::vector<png_byte> pixels;
     std::vector<png_color> palette;
-    const std::uint8_t* points_of_model = model.points();
     if (indexed) {
         pixels.assign(points_of_model, points_of_model + points);
-        for (const PaletteColour& colour : model.palette()) {
+        for (const PaletteColour& colour : palette_of_model) {
             palette.push_back({channel_byte(colour.red), channel_byte(colour.green), channel_byte(colour.blue)});
         }
     } else {
         pixels.resize(points * 3);
         for (std::size_t i = 0; i < points; ++i) {
-            const PaletteColour colour = model.palette_entry(points_of_model[i]);
+            const PaletteColour colour = palette_of_model[points_of_model[i]];
             pixels[3 * i] = channel_byte(colour.red);
             pixels[3 * i + 1] = channel_byte(colour.green);
             pixels[3 * i + 2] = channel_byte(colour.blue);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "display/screen_model.h"
@@ -8,7 +10,9 @@
 // with the palette itself (smaller, for sending).
 enum class PngColours { rgb, indexed };
 
-// The graphics screen as the bytes of a 320x200 PNG, appended to `bytes`;
-// each 6-bit channel c becomes the byte (c * 255 + 31) / 63. Empty on
-// success, else why not (then `bytes` is as it was).
-std::string encode_png(const ScreenModel& model, PngColours colours, std::string& bytes);
+// 320x200 points of palette indices, row by row, as the bytes of a PNG
+// appended to `bytes`; each 6-bit channel c becomes the byte
+// (c * 255 + 31) / 63. Empty on success, else why not (then `bytes` is as
+// it was).
+std::string encode_png(const std::uint8_t* points, const std::array<PaletteColour, palette_entries>& palette,
+                       PngColours colours, std::string& bytes);

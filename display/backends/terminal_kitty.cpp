@@ -4,14 +4,17 @@
 
 #include "common/cp437.h"
 #include "display/backends/png_writer.h"
+#include "display/snapshot.h"
 
 namespace {
 
 // The image's id in every command; the deletion names it too.
 constexpr std::string_view image_id = "320200";
-// Below INT32_MIN / 2: under the cells with a background colour of their
-// own, so that the text over the image hides the scaled glyphs beneath it.
-constexpr std::string_view image_depth = "-1073741825";
+// Below the text when the text goes over the image, else at the usual
+// depth: some terminals draw the text of other cells worse while an image
+// lies below text.
+constexpr std::string_view depth_below_text = "-1";
+constexpr std::string_view usual_depth = "0";
 // Base64 bytes in one command at most, a multiple of four.
 constexpr std::size_t chunk_bytes = 4096;
 
@@ -59,7 +62,8 @@ bool kitty_graphics_known(const EnvironmentLookup& variable) {
 bool TerminalKitty::set_terminal_size(int columns, int rows, int cell_width_px, int cell_height_px) {
     factor_ = 0;
     if (columns < 1 || rows < 1 || cell_width_px < 1 || cell_height_px < 1) return false;
-    const int factor = std::min(columns * cell_width_px / screen_width_px, rows * cell_height_px / screen_height_px);
+    const int factor =
+        std::min(columns * cell_width_px / screen_width_px, rows * cell_height_px / screen_height_px);
     if (factor < 1) return false;
     factor_ = factor;
     columns_ = columns;
@@ -76,6 +80,7 @@ bool TerminalKitty::set_terminal_size(int columns, int rows, int cell_width_px, 
     const std::size_t cells = static_cast<std::size_t>(columns) * rows;
     text_.assign(cells, no_text);
     shown_.assign(cells, Look{});
+    rows_with_text_.fill(false);
     clear_screen_ = true;
     redraw_all_ = true;
     pending_ = false;
@@ -116,79 +121,101 @@ void TerminalKitty::present(const ScreenModel& model, std::string& out, std::siz
     pending_ = false;
 }
 
-// Each run of characters on a text row is written from where the run
-// begins on the image, on the terminal row through the middle of the text
+// The text goes on lines of its own below the image where the terminal has
+// rows to spare, one for each text row that has shown characters at this
+// size (so that neither the lines nor the image move while a program
+// redraws its text), the image and the lines centred together.
+//
+// Else it goes over the image: each run of characters from where the run
+// begins on the image, on the terminal row through the middle of its text
 // row, or on the first row below the text before it when the image is too
-// small for a row each. The cells of the image that the run's cells cover
-// (those whose middle lies in them) are blanked in the text background.
+// small for a row each. The image then shows the run's cells in the text
+// background without their glyphs, which the text stands for (the
+// terminal may draw the image over the background of the text's cells,
+// but below their characters).
 void TerminalKitty::compute_text(const ScreenModel& model) {
     std::fill(text_.begin(), text_.end(), no_text);
+    painted_.clear();
     struct Run {
         int text_row;
-        int first;  // columns of the text row, first and last
+        int run_first;  // columns of the text row, the run's and its text's
+        int run_last;
+        int first;
         int last;
-        int row;    // terminal row of the text, from 0
-        int start;  // terminal column of the first character, from 0
     };
     std::vector<Run> runs;
-    int last_row = -1;
     for (int row = 1; row <= text_rows; ++row) {
-        const int middle_y = (row - 1) * cell_size_px + cell_size_px / 2;
-        const int terminal_row = std::max(top_ - 1 + middle_y * image_rows_ / screen_height_px, last_row + 1);
-        if (terminal_row >= rows_) break;
-        bool row_used = false;
         int column = 1;
         while (column <= text_columns) {
             if (!model.cell_character(row, column)) {
                 ++column;
                 continue;
             }
-            const int run_first = column;
-            int run_last = column;
-            while (run_last < text_columns && model.cell_character(row, run_last + 1)) ++run_last;
-            column = run_last + 1;
+            Run run{row, column, column, 0, 0};
+            while (run.run_last < text_columns && model.cell_character(row, run.run_last + 1)) ++run.run_last;
+            column = run.run_last + 1;
             // The text itself without the blanks around it; a run of blanks
             // alone shows as the image does.
-            int first = run_first;
-            int last = run_last;
-            while (first <= last && is_blank(*model.cell_character(row, first))) ++first;
-            while (last >= first && is_blank(*model.cell_character(row, last))) --last;
-            if (first > last) continue;
-            row_used = true;
-            runs.push_back({row, first, last, terminal_row,
-                            left_ - 1 + (first - 1) * cell_size_px * image_columns_ / screen_width_px});
-
-            // In units of 1 / (2 * image cells) of a screen point, a cell's
-            // middle against the run's edges.
-            const long top = (row - 1) * cell_size_px * 2L * image_rows_;
-            const long bottom = row * cell_size_px * 2L * image_rows_;
-            const long left = (run_first - 1) * cell_size_px * 2L * image_columns_;
-            const long right = run_last * cell_size_px * 2L * image_columns_;
-            for (int t = 0; t < image_rows_; ++t) {
-                const long middle = (2L * t + 1) * screen_height_px;
-                if ((middle < top || middle >= bottom) && top_ - 1 + t != terminal_row) continue;
-                for (int i = 0; i < image_columns_; ++i) {
-                    const long centre = (2L * i + 1) * screen_width_px;
-                    if (centre < left || centre >= right) continue;
-                    text_[static_cast<std::size_t>(top_ - 1 + t) * columns_ + left_ - 1 + i] = ' ';
-                }
-            }
+            run.first = run.run_first;
+            run.last = run.run_last;
+            while (run.first <= run.last && is_blank(*model.cell_character(row, run.first))) ++run.first;
+            while (run.last >= run.first && is_blank(*model.cell_character(row, run.last))) --run.last;
+            if (run.first > run.last) continue;
+            runs.push_back(run);
+            rows_with_text_[row] = true;
         }
-        if (row_used) last_row = terminal_row;
     }
-    for (const Run& run : runs) {
+    const int lines = static_cast<int>(std::count(rows_with_text_.begin(), rows_with_text_.end(), true));
+    const int spare_rows = rows_ - image_rows_;
+    const bool below = lines <= spare_rows;
+    top_ = 1 + (below ? spare_rows - lines : spare_rows) / 2;
+
+    // The terminal row (from 0) of each run's text.
+    std::vector<int> run_rows;
+    int last_row = -1;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const int text_row = runs[r].text_row;
+        if (below) {
+            const auto lines_before =
+                std::count(rows_with_text_.begin(), rows_with_text_.begin() + text_row, true);
+            run_rows.push_back(top_ - 1 + image_rows_ + static_cast<int>(lines_before));
+            continue;
+        }
+        if (r > 0 && text_row == runs[r - 1].text_row) {
+            run_rows.push_back(run_rows.back());
+            continue;
+        }
+        const int middle_y = (text_row - 1) * cell_size_px + cell_size_px / 2;
+        last_row = std::max(top_ - 1 + middle_y * image_rows_ / screen_height_px, last_row + 1);
+        run_rows.push_back(last_row);
+    }
+
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        if (run_rows[r] >= rows_) break;
+        if (!below) painted_.push_back({run.text_row, run.run_first, run.run_last});
+        // The column nearest to where the text begins on the image.
+        const int start_px = (run.first - 1) * cell_size_px;
+        const int start = left_ - 1 + (2 * start_px * image_columns_ + screen_width_px) / (2 * screen_width_px);
         for (int column = run.first; column <= run.last; ++column) {
-            const int at = run.start + column - run.first;
+            const int at = start + column - run.first;
             if (at >= columns_) break;
             const std::uint8_t code = *model.cell_character(run.text_row, column);
-            text_[static_cast<std::size_t>(run.row) * columns_ + at] = is_blank(code) ? ' ' : code;
+            text_[static_cast<std::size_t>(run_rows[r]) * columns_ + at] = is_blank(code) ? ' ' : code;
         }
     }
 }
 
 void TerminalKitty::send_image(const ScreenModel& model, std::string& out) {
     std::string png;
-    if (!encode_png(model, PngColours::indexed, png).empty()) return;
+    if (painted_.empty()) {
+        if (!encode_png(model.points(), model.palette(), PngColours::indexed, png).empty()) return;
+    } else {
+        std::vector<std::uint8_t> points(model.points(), model.points() + screen_width_px * screen_height_px);
+        std::array<PaletteColour, palette_entries> palette = model.palette();
+        paint_text_background(points, palette);
+        if (!encode_png(points.data(), palette, PngColours::indexed, png).empty()) return;
+    }
     const std::string data = base64_of(png);
     cursor_column_ = 0;  // the image goes where it begins, whatever was before
     move_to(left_, top_, out);
@@ -206,7 +233,7 @@ void TerminalKitty::send_image(const ScreenModel& model, std::string& out) {
             out += ",r=";
             add_number(out, image_rows_);
             out += ",z=";
-            out += image_depth;
+            out += painted_.empty() ? usual_depth : depth_below_text;
             out += ',';
         } else {
             out += "q=2,";
@@ -216,6 +243,47 @@ void TerminalKitty::send_image(const ScreenModel& model, std::string& out) {
         out.append(data, at - size, size);
         out += "\x1b\\";
     } while (at < data.size());
+}
+
+// The entry to paint with is entry 0 when the text background is its
+// colour, else black: an entry with that colour, or one that no other
+// point uses, made black; with none, the darkest.
+void TerminalKitty::paint_text_background(std::vector<std::uint8_t>& points,
+                                          std::array<PaletteColour, palette_entries>& palette) const {
+    auto each_painted_row = [&](auto&& take) {
+        for (const Painted& run : painted_) {
+            for (int y = (run.text_row - 1) * cell_size_px; y < run.text_row * cell_size_px; ++y) {
+                take(&points[static_cast<std::size_t>(y) * screen_width_px + (run.first - 1) * cell_size_px],
+                     (run.last - run.first + 1) * cell_size_px);
+            }
+        }
+    };
+    std::uint8_t entry = background_index;
+    const PaletteColour background = palette[background_index];
+    const std::uint32_t background_rgb = static_cast<std::uint32_t>(channel_byte(background.red)) << 16 |
+                                          channel_byte(background.green) << 8 | channel_byte(background.blue);
+    if (text_colours_.background != background_rgb) {
+        std::array<bool, palette_entries> used{};
+        each_painted_row([](std::uint8_t* line, int count) { std::fill_n(line, count, 0); });
+        for (std::uint8_t point : points) used[point] = true;
+        // The painted cells count as entry 0 here, so an unused entry is
+        // looked for after it.
+        const auto black = std::find(palette.begin(), palette.end(), PaletteColour{0, 0, 0});
+        const auto unused = std::find(used.begin() + 1, used.end(), false);
+        if (black != palette.end()) {
+            entry = static_cast<std::uint8_t>(black - palette.begin());
+        } else if (unused != used.end()) {
+            entry = static_cast<std::uint8_t>(unused - used.begin());
+            palette[entry] = {0, 0, 0};
+        } else {
+            auto brightness = [](PaletteColour c) { return c.red * 2 + c.green * 5 + c.blue; };
+            entry = static_cast<std::uint8_t>(
+                std::min_element(palette.begin(), palette.end(),
+                                 [&](PaletteColour a, PaletteColour b) { return brightness(a) < brightness(b); }) -
+                palette.begin());
+        }
+    }
+    each_painted_row([entry](std::uint8_t* line, int count) { std::fill_n(line, count, entry); });
 }
 
 void TerminalKitty::send_cell(int cell, const Look& look, std::string& out) {

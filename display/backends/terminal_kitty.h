@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,9 +17,10 @@
 // factor of it covers, centred. Each image replaces the one before (they
 // share one id), and one goes only when the model changed.
 //
-// The image lies below the cells that have a background colour of their
-// own. The text layer's characters are written over it as terminal text on
-// such a background, since its scaled glyphs may be too small to read.
+// The text layer's characters are also written as terminal text, since the
+// scaled glyphs may be too small to read: below the image where the
+// terminal has the rows, else over it (then the image lies below the text
+// and shows the text's cells without their glyphs).
 
 // Takes the image off the screen and frees it; the answer is suppressed.
 inline constexpr std::string_view kitty_image_deletion = "\x1b_Ga=d,d=I,i=320200,q=2\x1b\\";
@@ -62,6 +64,8 @@ private:
 
     void compute_text(const ScreenModel& model);
     void send_image(const ScreenModel& model, std::string& out);
+    void paint_text_background(std::vector<std::uint8_t>& points,
+                               std::array<PaletteColour, palette_entries>& palette) const;
     void send_cell(int cell, const Look& look, std::string& out);
     void move_to(int column, int row, std::string& out);
 
@@ -69,7 +73,7 @@ private:
     int rows_ = 0;
     int factor_ = 0;
     // The image in cells, and the terminal column and row (from 1) of its
-    // top-left cell.
+    // top-left cell; the row moves up to make room for the text below.
     int image_columns_ = 0;
     int image_rows_ = 0;
     int left_ = 1;
@@ -77,6 +81,16 @@ private:
 
     std::vector<std::int16_t> text_;  // per terminal cell, the character shown over the image
     std::vector<Look> shown_;         // per terminal cell, what the terminal shows
+    // Runs of text-layer cells that the image shows without their glyphs,
+    // since the text over it stands for them.
+    struct Painted {
+        int text_row;
+        int first;  // text columns
+        int last;
+    };
+    std::vector<Painted> painted_;
+    // The text rows (from 1) that have shown characters at this size.
+    std::array<bool, text_rows + 1> rows_with_text_{};
     TextColours text_colours_;
 
     bool clear_screen_ = true;

@@ -338,7 +338,7 @@ std::string kitty_commands_in(const std::string& out) {
     return commands;
 }
 
-const std::string kitty_placement = "a=T,f=100,i=320200,p=1,q=2,C=1,c=80,r=25,z=-1073741825,m=0|";
+const std::string kitty_placement = "a=T,f=100,i=320200,p=1,q=2,C=1,c=80,r=25,z=0,m=0|";
 const std::string kitty_give_back = "\x18\x1b\\\x1b_Ga=d,d=I,i=320200,q=2\x1b\\";
 
 TEST(TerminalBackend, AKittyTerminalGetsOneImageForAChangeAndLosesItAtTheEnd) {

@@ -28,7 +28,8 @@ std::vector<Command> commands_in(const std::string& out, std::string& outside) {
             ADD_FAILURE() << "a command without payload or end";
             return commands;
         }
-        commands.push_back({out.substr(start + 3, semicolon - start - 3), out.substr(semicolon + 1, end - semicolon - 1)});
+        commands.push_back(
+            {out.substr(start + 3, semicolon - start - 3), out.substr(semicolon + 1, end - semicolon - 1)});
         at = end + 2;
     }
     outside += out.substr(at);
@@ -60,7 +61,7 @@ void fill_picture(ScreenModel& model) {
 }
 
 const std::string placement_keys = "a=T,f=100,i=320200,p=1,q=2,C=1,";
-const std::string depth_key = ",z=-1073741825,";
+const std::string depth_key = ",z=0,";
 const GlyphRows glyph{0x18, 0x3C, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x00};
 
 TEST(TerminalKitty, TheScreenGoesAsAPngInChunksOfBase64ThatGiveBackItsColours) {
@@ -140,8 +141,8 @@ TEST(TerminalKitty, TheImageCoversTheCellsOfTheLargestWholeFactorCentred) {
         }
         ASSERT_EQ(commands.size(), 1u);
         const std::size_t size_at = commands[0].keys.find("c=");
-        EXPECT_EQ(outside.substr(8) + " " + commands[0].keys.substr(size_at, commands[0].keys.find(",z") - size_at),
-                  c.start);
+        const std::string size = commands[0].keys.substr(size_at, commands[0].keys.find(",z") - size_at);
+        EXPECT_EQ(outside.substr(8) + " " + size, c.start);
     }
 }
 
@@ -169,56 +170,115 @@ TEST(TerminalKitty, OnlyAChangedModelSendsTheImageAgain) {
     EXPECT_NE(out.find("\x1b_G" + placement_keys), std::string::npos);
 }
 
-TEST(TerminalKitty, TextLayerCharactersAreWrittenOverTheImageOnTheirOwnBackground) {
-    ScreenModel model;
-    fill_picture(model);
-    TerminalKitty kitty;
-    ASSERT_TRUE(kitty.set_terminal_size(80, 24, 10, 20));
-    std::string out;
-    kitty.present(model, out, 1 << 20);
+const std::string white_on_black = "\x1b[38;2;255;255;255;48;2;0;0;0m";
 
-    // Text row 19, column 20 lies on terminal row 17 from column 39 (two
-    // points a cell); the five cells whose middles lie under the three
-    // text cells are blanked.
-    const std::string white_on_black = "\x1b[38;2;255;255;255;48;2;0;0;0m";
-    for (int column = 20; column < 23; ++column) model.draw_cell(19, column, glyph, "Pal"[column - 20]);
-    out.clear();
-    kitty.present(model, out, 1 << 20);
+void draw_text(ScreenModel& model, int row, int column, const std::string& text) {
+    for (char c : text) model.draw_cell(row, column++, glyph, static_cast<std::uint8_t>(c));
+}
+
+// What `present` sends besides the image.
+std::string text_of_present(TerminalKitty& kitty, const ScreenModel& model, std::size_t budget = 1 << 20) {
+    std::string out;
+    kitty.present(model, out, budget);
     std::string outside;
     commands_in(out, outside);
-    EXPECT_EQ(outside, "\x1b[3;9H\x1b[17;39H" + white_on_black + "Pal  ");
+    return outside;
+}
 
-    // Cut to one cell, which covers two terminal cells: the three after
-    // those show the image again, with the terminal's own background. The image goes whole past the budget,
-    // and the cells follow on the next present.
-    model.set_point(160, 144, 1);
-    model.set_point(168, 144, 1);
-    out.clear();
-    outside.clear();
-    kitty.present(model, out, 0);
+TEST(TerminalKitty, TheTextGoesOnLinesBelowTheImageWhereTheTerminalHasRowsToSpare) {
+    // 64 by 20 cells of image leave 4 rows, 3 of them for the text of
+    // rows 19 to 21, from column 39 (the 20th text column, at 2 points a
+    // cell); the image moves up a row.
+    ScreenModel model;
+    fill_picture(model);
+    draw_text(model, 19, 20, "Pal");
+    draw_text(model, 20, 20, "Hea");
+    draw_text(model, 21, 20, "Wid  9");
+    TerminalKitty kitty;
+    ASSERT_TRUE(kitty.set_terminal_size(80, 24, 10, 20));
+    EXPECT_EQ(text_of_present(kitty, model),
+              "\x1b[0m\x1b[2J\x1b[1;9H\x1b[21;39H" + white_on_black + "Pal\x1b[22;39HHea\x1b[23;39HWid  9");
+
+    // The header's text gone, its line stays empty and nothing moves. The
+    // image goes whole past the budget, and the cells follow on the next
+    // present.
+    for (int x = 152; x < 200; x += 8) model.set_point(x, 152, 1);
+    EXPECT_EQ(text_of_present(kitty, model, 0), "\x1b[1;9H");
     EXPECT_TRUE(kitty.pending());
-    commands_in(out, outside);
-    EXPECT_EQ(outside, "\x1b[3;9H");
-    out.clear();
-    kitty.present(model, out, 1 << 20);
-    EXPECT_EQ(out, "\x1b[17;40H \x1b[0m   ");
+    EXPECT_EQ(text_of_present(kitty, model), "\x1b[22;39H\x1b[0m   ");
     EXPECT_FALSE(kitty.pending());
+
+    // Five rows of text are more than the terminal has to spare: the text
+    // goes over the image, centred again.
+    draw_text(model, 1, 1, "A");
+    draw_text(model, 2, 1, "B");
+    const std::string over = "\x1b[3;9H" + white_on_black + "A\x1b[4;9HB\x1b[17;39HPal";
+    EXPECT_EQ(text_of_present(kitty, model).substr(0, over.size()), over);
+}
+
+TEST(TerminalKitty, WithoutRowsToSpareTheTextGoesOverTheImageWhichShowsNoGlyphsUnderIt) {
+    // 80 by 25 cells of 8 by 16 pixels, the image twice over all.
+    struct Case {
+        const char* name;
+        PaletteColour text_colour;
+        PaletteColour background;
+        std::uint8_t shown_red;  // of the text cells in the image, grey
+    };
+    const Case cases[] = {
+        {"white on black", {63, 63, 63}, {0, 0, 0}, 0},
+        {"on a light background", {63, 63, 63}, {30, 30, 30}, channel_byte(30)},
+        {"too alike: black under white", {40, 40, 40}, {42, 42, 42}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenModel model;
+        fill_picture(model);
+        model.set_palette_entry(text_colour_index, c.text_colour);
+        model.set_palette_entry(background_index, c.background);
+        model.set_point(0, 0, background_index);
+        draw_text(model, 19, 20, "P l");
+        TerminalKitty kitty;
+        ASSERT_TRUE(kitty.set_terminal_size(80, 25, 8, 16));
+        std::string out;
+        kitty.present(model, out, 1 << 20);
+        std::string outside;
+        const std::vector<Command> commands = commands_in(out, outside);
+        EXPECT_NE(commands[0].keys.find(",z=-1,"), std::string::npos) << "below the text";
+        std::string data;
+        for (const Command& command : commands) data += command.payload;
+        std::optional<RgbImage> image = decode_rgb_png(bytes_of_base64(data));
+        ASSERT_TRUE(image);
+        auto red_at = [&](int x, int y) {
+            return image->rgb[(static_cast<std::size_t>(y) * screen_width_px + x) * 3];
+        };
+        for (int y = 144; y < 152; ++y) {
+            for (int x = 152; x < 176; ++x) ASSERT_EQ(red_at(x, y), c.shown_red) << x << "," << y;
+        }
+        EXPECT_EQ(red_at(0, 0), channel_byte(c.background.red)) << "entry 0 elsewhere keeps its colour";
+        EXPECT_EQ(red_at(176, 144), 0) << "entry 1, blue";
+    }
+
+    ScreenModel model;
+    fill_picture(model);
+    draw_text(model, 19, 20, "P l");
+    TerminalKitty kitty;
+    ASSERT_TRUE(kitty.set_terminal_size(80, 25, 8, 16));
+    EXPECT_EQ(text_of_present(kitty, model), "\x1b[0m\x1b[2J\x1b[1;1H\x1b[19;39H" + white_on_black + "P l");
+    // Back to the image's own cells, with the terminal's own background.
+    for (int x = 152; x < 176; x += 8) model.set_point(x, 144, 1);
+    EXPECT_EQ(text_of_present(kitty, model), "\x1b[1;1H\x1b[19;39H\x1b[0m   ");
 }
 
 TEST(TerminalKitty, TextRowsTooCloseForARowEachTakeTheRowsBelow) {
-    // Screen rows of 8 pixels in terminal rows of 16: text rows 19 to 21
-    // would share terminal rows.
+    // Screen rows of 8 pixels in terminal rows of 16, with no rows to
+    // spare: text rows 19 to 21 would share terminal rows.
     ScreenModel model;
     fill_picture(model);
-    for (int row = 19; row <= 21; ++row) model.draw_cell(row, 1, glyph, 'A');
+    for (int row = 19; row <= 21; ++row) draw_text(model, row, 1, "A");
     TerminalKitty kitty;
     ASSERT_TRUE(kitty.set_terminal_size(40, 13, 8, 16));
-    std::string out;
-    kitty.present(model, out, 1 << 20);
-    std::string outside;
-    commands_in(out, outside);
-    const std::string white_on_black = "\x1b[38;2;255;255;255;48;2;0;0;0m";
-    EXPECT_EQ(outside, "\x1b[0m\x1b[2J\x1b[1;1H\x1b[10;1H" + white_on_black + "A\x1b[11;1HA\x1b[12;1HA");
+    EXPECT_EQ(text_of_present(kitty, model),
+              "\x1b[0m\x1b[2J\x1b[1;1H\x1b[10;1H" + white_on_black + "A\x1b[11;1HA\x1b[12;1HA");
 }
 
 TEST(TerminalKitty, OnlyTerminalsKnownFromTheEnvironmentOutsideMultiplexersDrawImages) {
