@@ -1,7 +1,8 @@
 // The graphics screen inside a terminal, for machines where no window can
 // open (over SSH, on a console). It takes the terminal's alternate screen
-// with the cursor hidden, draws the picture as sixels where the terminal
-// says it can and in half-block cells of 24-bit colour elsewhere, and reads
+// with the cursor hidden, draws the picture as a kitty graphics image where
+// the terminal is known to draw one, as sixels where the terminal says it
+// can, and in half-block cells of 24-bit colour elsewhere, and reads
 // keys in raw mode; every end, signal and stop gives the terminal back as
 // it was.
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 
 #include "common/key_decoder.h"
 #include "common/terminal_guard.h"
+#include "display/backends/terminal_kitty.h"
 #include "display/backends/terminal_picture.h"
 #include "display/backends/terminal_reply.h"
 #include "display/backends/terminal_sixel.h"
@@ -72,9 +74,21 @@ TerminalState terminal_state;
 volatile std::sig_atomic_t screen_taken = 0;
 // The screen was given back during a stop and taken again blank.
 volatile std::sig_atomic_t screen_lost = 0;
+// A kitty image may be on the screen.
+volatile std::sig_atomic_t kitty_image_shown = 0;
+
+// Ends a command that an interrupted write left open (CAN may not end the
+// string of an image command, ST does), then deletes the image.
+void delete_kitty_image() {
+    if (kitty_image_shown == 0) return;
+    write_all(STDOUT_FILENO, "\x18\x1b\\");
+    write_all(STDOUT_FILENO, kitty_image_deletion);
+    kitty_image_shown = 0;
+}
 
 void give_back_terminal() {
     if (screen_taken == 0) return;
+    delete_kitty_image();
     write_all(STDOUT_FILENO, give_back_screen);
     if (terminal_state.modes_changed) tcsetattr(terminal_state.input, TCSANOW, &terminal_state.saved);
     screen_taken = 0;
@@ -91,6 +105,7 @@ void take_terminal_again() {
 struct TerminalAbilities {
     bool asked = false;
     bool sixel = false;
+    bool kitty = false;
     // The text area in pixels when the terminal told it in answer (not
     // through the size of the terminal device).
     int area_width_px = 0;
@@ -145,6 +160,7 @@ public:
         started_ = true;
 
         decoder_.clear();
+        abilities.kitty = kitty_graphics_known(std::getenv);
         if (input_ >= 0 && !abilities.asked) ask_abilities(*size);
         resize_seen_ = terminal_resize_count();
         lay_out(*size);
@@ -240,7 +256,10 @@ private:
             }
         }
         output_.clear();
-        if (sixel_in_use_) {
+        if (kitty_in_use_) {
+            kitty_image_shown = 1;
+            kitty_.present(*model_, output_, present_budget);
+        } else if (sixel_in_use_) {
             sixel_.present(*model_, output_, present_budget);
         } else {
             picture_.present(*model_, output_, present_budget);
@@ -248,10 +267,14 @@ private:
         write_all(STDOUT_FILENO, output_);
     }
 
-    bool drawing_pending() const { return sixel_in_use_ ? sixel_.pending() : picture_.pending(); }
+    bool drawing_pending() const {
+        if (kitty_in_use_) return kitty_.pending();
+        return sixel_in_use_ ? sixel_.pending() : picture_.pending();
+    }
 
-    // Sixels where the terminal draws them and the screen fits once at
-    // least, else half blocks.
+    // A kitty image where the terminal is known to draw one, else sixels
+    // where the terminal draws them, each where the screen fits once at
+    // least; else half blocks.
     void lay_out(const winsize& size) {
         size_ = size;
         int cell_width_px = 0;
@@ -263,30 +286,40 @@ private:
             cell_width_px = abilities.area_width_px / abilities.area_columns;
             cell_height_px = abilities.area_height_px / abilities.area_rows;
         }
-        sixel_in_use_ = abilities.sixel &&
+        kitty_in_use_ = abilities.kitty &&
+                        kitty_.set_terminal_size(size.ws_col, size.ws_row, cell_width_px, cell_height_px);
+        // An image left from a larger size would show through blank cells.
+        if (!kitty_in_use_) delete_kitty_image();
+        sixel_in_use_ = !kitty_in_use_ && abilities.sixel &&
                         sixel_.set_terminal_size(size.ws_col, size.ws_row, cell_width_px, cell_height_px);
-        if (!sixel_in_use_) picture_.set_terminal_size(size.ws_col, size.ws_row);
+        if (!kitty_in_use_ && !sixel_in_use_) picture_.set_terminal_size(size.ws_col, size.ws_row);
     }
 
     // Asks what the terminal can draw. A terminal that claims sixels in its
     // device attributes is asked for its colour registers and, when the
-    // terminal device does not tell, the pixel size of its text area.
+    // terminal device does not tell, the pixel size of its text area; a
+    // terminal known to draw kitty images is asked for that size at once.
     // A terminal that does not answer in time offers half blocks.
     void ask_abilities(const winsize& size) {
         abilities.asked = true;
-        TerminalReplies first = ask("");
-        if (!first.has_attribute(4)) return;
         const bool pixels_known = size.ws_xpixel > 0 && size.ws_ypixel > 0;
+        TerminalReplies first = ask(abilities.kitty && !pixels_known ? "\x1b[14t" : "");
+        take_area(first, size);
+        if (!first.has_attribute(4)) return;
         TerminalReplies second = ask(pixels_known ? "\x1b[?1;1;0S" : "\x1b[?1;1;0S\x1b[14t");
         if (!second.attributes_came()) return;
         // Straight from the palette needs a register for every entry.
         abilities.sixel = second.colour_registers().value_or(palette_entries) >= palette_entries;
-        if (!pixels_known && second.area_width_px() && second.area_height_px()) {
-            abilities.area_width_px = *second.area_width_px();
-            abilities.area_height_px = *second.area_height_px();
-            abilities.area_columns = size.ws_col;
-            abilities.area_rows = size.ws_row;
-        }
+        take_area(second, size);
+    }
+
+    static void take_area(const TerminalReplies& replies, const winsize& size) {
+        if (size.ws_xpixel > 0 && size.ws_ypixel > 0) return;
+        if (!replies.area_width_px() || !replies.area_height_px()) return;
+        abilities.area_width_px = *replies.area_width_px();
+        abilities.area_height_px = *replies.area_height_px();
+        abilities.area_columns = size.ws_col;
+        abilities.area_rows = size.ws_row;
     }
 
     // Sends the questions, then the device attributes query, and reads the
@@ -325,6 +358,8 @@ private:
     TerminalPicture picture_;
     TerminalSixel sixel_;
     bool sixel_in_use_ = false;
+    TerminalKitty kitty_;
+    bool kitty_in_use_ = false;
     winsize size_{};
     std::string output_;
     unsigned resize_seen_ = 0;

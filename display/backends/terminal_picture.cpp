@@ -50,6 +50,19 @@ std::pair<int, int> drawn_range(const std::vector<int>& starts, int first, int e
 
 }  // namespace
 
+TextColours readable_text_colours(const ScreenModel& model) {
+    TextColours text{colour_of(model.palette_entry(text_colour_index)),
+                     colour_of(model.palette_entry(background_index))};
+    auto brightness = [](std::uint32_t colour) {
+        return static_cast<int>((colour >> 16 & 0xFF) * 2 + (colour >> 8 & 0xFF) * 5 + (colour & 0xFF)) / 8;
+    };
+    constexpr int least_readable_difference = 64;
+    if (std::abs(brightness(text.foreground) - brightness(text.background)) < least_readable_difference) {
+        text = {0xFFFFFF, 0x000000};
+    }
+    return text;
+}
+
 TerminalLayout lay_out_picture(int columns, int rows) {
     TerminalLayout layout;
     layout.columns = std::max(columns, 1);
@@ -125,19 +138,9 @@ void TerminalPicture::present(const ScreenModel& model, std::string& out, std::s
 
 void TerminalPicture::take_palette(const ScreenModel& model) {
     for (int entry = 0; entry < palette_entries; ++entry) palette_[entry] = colour_of(model.palette_entry(entry));
-    text_colour_ = palette_[text_colour_index];
-    text_background_ = palette_[background_index];
-    // The text layer is drawn in entry 15 on entry 0, which a file's palette
-    // may make alike; shown as terminal text it exists so that the numbers
-    // can be read, so then it takes white on black instead.
-    auto brightness = [](Colour colour) {
-        return static_cast<int>((colour >> 16 & 0xFF) * 2 + (colour >> 8 & 0xFF) * 5 + (colour & 0xFF)) / 8;
-    };
-    constexpr int least_readable_difference = 64;
-    if (std::abs(brightness(text_colour_) - brightness(text_background_)) < least_readable_difference) {
-        text_colour_ = 0xFFFFFF;
-        text_background_ = 0x000000;
-    }
+    const TextColours text = readable_text_colours(model);
+    text_colour_ = text.foreground;
+    text_background_ = text.background;
 }
 
 void TerminalPicture::compute_points(const ScreenModel& model, int first_x, int end_x, int first_y,

@@ -39,6 +39,15 @@ struct TerminalLayout {
 // the largest fraction.
 TerminalLayout lay_out_picture(int columns, int rows);
 
+// The colours, as 0xRRGGBB, in which the text layer's characters show as
+// terminal text: entry 15 on entry 0, as the text layer draws them, unless
+// a file's palette makes those too alike to read; then white on black.
+struct TextColours {
+    std::uint32_t foreground = 0;
+    std::uint32_t background = 0;
+};
+TextColours readable_text_colours(const ScreenModel& model);
+
 class TerminalPicture {
 public:
     // A terminal of this size whose screen shows nothing known yet; the

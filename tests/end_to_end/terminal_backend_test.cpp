@@ -31,13 +31,15 @@ struct Answer {
     std::string reply;
 };
 const std::vector<Answer> plain_terminal = {{ask_attributes, "\x1b[?62;22c"}};
+using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // The probe on a pseudo-terminal that answers questions as a terminal
 // would, in the order they came.
 class ProbeTerminal {
 public:
     ProbeTerminal(std::vector<std::string> steps, int columns, int rows,
-                  std::vector<Answer> answers = plain_terminal, int cell_width_px = 0, int cell_height_px = 0)
+                  std::vector<Answer> answers = plain_terminal, int cell_width_px = 0, int cell_height_px = 0,
+                  const Environment& environment = {})
         : answers_(std::move(answers)) {
         winsize size{};
         size.ws_col = static_cast<unsigned short>(columns);
@@ -47,7 +49,8 @@ public:
         child_ = forkpty(&master_, nullptr, nullptr, &size);
         if (child_ == 0) {
             setenv("TERM", "xterm-256color", 1);
-            unsetenv("TMUX");
+            for (const char* name : {"TMUX", "STY", "KITTY_WINDOW_ID"}) unsetenv(name);
+            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv;
             std::string program = TERMINAL_PROBE_PATH;
             argv.push_back(program.data());
@@ -323,6 +326,78 @@ TEST(TerminalBackend, SixelsNeedARegisterForEachPaletteEntryAndTheCellSize) {
                        {{ask_attributes, "\x1b[?62;4c"}, {"\x1b[14t", "\x1b[4;224;320t"}});
     EXPECT_EQ(told.finish(), 0);
     EXPECT_EQ(count_of(told.output(), "\x1bP0;1;0q"), 13u) << show_bytes(told.output());
+}
+
+// Every kitty image command, with its payload left out.
+std::string kitty_commands_in(const std::string& out) {
+    std::string commands;
+    for (std::size_t at = out.find("\x1b_G"); at != std::string::npos; at = out.find("\x1b_G", at + 1)) {
+        const std::size_t end = out.find_first_of(";\x1b", at + 1);
+        commands += out.substr(at + 3, end - at - 3) + "|";
+    }
+    return commands;
+}
+
+const std::string kitty_placement = "a=T,f=100,i=320200,p=1,q=2,C=1,c=80,r=25,z=0,m=0|";
+const std::string kitty_give_back = "\x18\x1b\\\x1b_Ga=d,d=I,i=320200,q=2\x1b\\";
+
+TEST(TerminalBackend, AKittyTerminalGetsOneImageForAChangeAndLosesItAtTheEnd) {
+    // 80 by 30 cells of 8 by 16 pixels hold the screen twice, in 80 by 25
+    // cells from row 3.
+    ProbeTerminal terminal(
+        steps(steps({"start"}, known_screen), {"present", "mark:<1>", "present", "mark:<2>", "stop"}), 80, 30,
+        plain_terminal, 8, 16, {{"KITTY_WINDOW_ID", "1"}});
+    EXPECT_EQ(terminal.finish(), 0);
+    const std::string& out = terminal.output();
+    const std::string start = take_screen + ask_attributes + "\x1b[0m\x1b[2J\x1b[3;1H\x1b_G";
+    EXPECT_EQ(show_bytes(out.substr(0, start.size())), show_bytes(start));
+    EXPECT_EQ(kitty_commands_in(out), kitty_placement + "a=d,d=I,i=320200,q=2|");
+    EXPECT_EQ(count_of(out, half), 0u);
+    EXPECT_EQ(show_bytes(terminal.output_after("<1>")),
+              show_bytes("<2>" + kitty_give_back + give_back_screen + "keys:\r\n"));
+
+    // A signal takes the image off as well.
+    ProbeTerminal ended(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "keys:1", "stop"}), 80, 30,
+                        plain_terminal, 8, 16, {{"KITTY_WINDOW_ID", "1"}});
+    ASSERT_TRUE(ended.read_until("<up>"));
+    ended.send_signal(SIGTERM);
+    EXPECT_EQ(ended.finish(), 128 + SIGTERM);
+    EXPECT_EQ(show_bytes(ended.output_after("<up>")), show_bytes(kitty_give_back + give_back_screen));
+}
+
+TEST(TerminalBackend, KittyImagesOnlyOutsideMultiplexersAndWithTheCellSize) {
+    struct Case {
+        const char* name;
+        Environment environment;
+        int cell_width_px;
+        std::vector<Answer> answers;
+        std::string asked;       // after taking the screen
+        std::string commands;    // the kitty commands sent
+    };
+    const Case cases[] = {
+        {"TERM=xterm-kitty", {{"TERM", "xterm-kitty"}}, 8, plain_terminal, ask_attributes,
+         kitty_placement + "a=d,d=I,i=320200,q=2|"},
+        {"inside tmux", {{"KITTY_WINDOW_ID", "1"}, {"TMUX", "/tmp/tmux-1000/default,1,0"}}, 8, plain_terminal,
+         ask_attributes, ""},
+        {"plain xterm", {{"TERM", "xterm"}}, 8, plain_terminal, ask_attributes, ""},
+        // The terminal tells the size of its text area when the device does not.
+        {"no pixel size",
+         {{"KITTY_WINDOW_ID", "1"}},
+         0,
+         {{ask_attributes, "\x1b[?62;22c"}, {"\x1b[14t", "\x1b[4;480;640t"}},
+         "\x1b[14t" + ask_attributes,
+         kitty_placement + "a=d,d=I,i=320200,q=2|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "stop"}), 80, 30, c.answers,
+                               c.cell_width_px, 16, c.environment);
+        EXPECT_EQ(terminal.finish(), 0);
+        const std::string& out = terminal.output();
+        EXPECT_EQ(show_bytes(out.substr(take_screen.size(), c.asked.size())), show_bytes(c.asked));
+        EXPECT_EQ(kitty_commands_in(out), c.commands);
+        EXPECT_EQ(count_of(out, "48;2;") > 0, c.commands.empty()) << "half-block cells";
+    }
 }
 
 TEST(TerminalBackend, WithoutATerminalItDoesNotStart) {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
-std::optional<RgbImage> read_rgb_png(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+namespace {
+
+// `image` has begun reading.
+std::optional<RgbImage> finish_rgb_png(png_image& image) {
     if ((image.format & PNG_FORMAT_FLAG_COLOR) == 0 || (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 ||
         (image.format & PNG_FORMAT_FLAG_LINEAR) != 0) {
         png_image_free(&image);
@@ -24,6 +24,22 @@ std::optional<RgbImage> read_rgb_png(const std::string& path) {
         return std::nullopt;
     }
     return result;
+}
+
+}  // namespace
+
+std::optional<RgbImage> read_rgb_png(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+    return finish_rgb_png(image);
+}
+
+std::optional<RgbImage> decode_rgb_png(const std::string& bytes) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return std::nullopt;
+    return finish_rgb_png(image);
 }
 
 std::string compare_with_golden(const std::string& actual_path, const std::string& golden_path) {

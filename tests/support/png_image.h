@@ -16,6 +16,8 @@ struct RgbImage {
 
 // Nothing when the file is missing or not an 8-bit RGB PNG.
 std::optional<RgbImage> read_rgb_png(const std::string& path);
+// The same from the bytes of a PNG; an indexed PNG comes as its colours.
+std::optional<RgbImage> decode_rgb_png(const std::string& bytes);
 
 // Compares the PNG at `actual_path` with the golden file `golden_path`
 // point by point. On a mismatch (or a missing golden file) the actual
