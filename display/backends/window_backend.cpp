@@ -140,6 +140,13 @@ bool environment_set(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+// Whether SDL_VIDEODRIVER names the driver (SDL takes one name there,
+// exactly).
+bool driver_asked_for(std::string_view driver) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && driver == asked;
+}
+
 // The largest whole factor at which the screen fits the desktop, at least 2.
 int scale_for_desktop() {
     SDL_Rect usable{};
@@ -171,9 +178,12 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL: ") + SDL_GetError());
         video_started_ = true;
         const std::string_view driver = SDL_GetCurrentVideoDriver();
-        // SDL falls back to drivers that show nothing; only a request by
-        // name takes them.
-        if (choice_ == DriverChoice::automatic && (driver == "offscreen" || driver == "dummy")) {
+        // SDL falls back to drivers that show nothing when no display can
+        // open; a window asked for then shows nothing and takes its keys
+        // from nowhere. Only a window asked for by name takes such a
+        // driver, and only where SDL_VIDEODRIVER names it.
+        const bool shows_nothing = driver == "offscreen" || driver == "dummy";
+        if (shows_nothing && (choice_ == DriverChoice::automatic || !driver_asked_for(driver))) {
             return fail("no graphical display (SDL video driver " + std::string(driver) + ")");
         }
         const int scale = scale_for_desktop();
