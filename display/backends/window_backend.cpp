@@ -10,10 +10,11 @@
 #include "common/key_decoder.h"
 #include "display/display_backend.h"
 #include "display/snapshot.h"
+#include "display/window_layout.h"
 
 // The graphics screen in a window of its own: the model's points kept as an
 // 8-bit surface with its palette, blitted to a streaming texture and scaled
-// up by whole factors, nearest neighbour.
+// up by whole factors, nearest neighbour (see window_layout.h).
 
 namespace {
 
@@ -147,16 +148,27 @@ bool driver_asked_for(std::string_view driver) {
     return asked != nullptr && driver == asked;
 }
 
-// The largest whole factor at which the screen fits the desktop, at least 2.
-int scale_for_desktop() {
+// The usable area of the display that shows the window (the first display
+// before there is a window): the desktop without its panels, or the whole
+// desktop where SDL cannot tell.
+PixelSize usable_area(SDL_Window* window) {
+    const int display = window != nullptr ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 2;
-        usable.w = mode.w;
-        usable.h = mode.h;
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) return {usable.w, usable.h};
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(display, &mode) == 0) return {mode.w, mode.h};
+    return {screen_width_px * 2, screen_height_px * 2};
+}
+
+// The window manager's frame, known once the window is shown; none where
+// SDL cannot tell.
+WindowBorders borders_of(SDL_Window* window) {
+    WindowBorders borders;
+    if (SDL_GetWindowBordersSize(window, &borders.top_px, &borders.left_px, &borders.bottom_px,
+                                 &borders.right_px) != 0) {
+        return {};
     }
-    return std::max(2, std::min(usable.w / screen_width_px, usable.h / screen_height_px));
+    return borders;
 }
 
 class WindowBackend final : public DisplayBackend {
@@ -186,16 +198,23 @@ public:
         if (shows_nothing && (choice_ == DriverChoice::automatic || !driver_asked_for(driver))) {
             return fail("no graphical display (SDL video driver " + std::string(driver) + ")");
         }
-        const int scale = scale_for_desktop();
+        // The frame is known only once the window is shown: the window
+        // opens for the usable area alone and shrinks when its frame would
+        // not fit.
+        const PixelSize first = initial_window_size(usable_area(nullptr), {});
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   screen_width_px * scale, screen_height_px * scale, SDL_WINDOW_RESIZABLE);
+                                   first.width_px, first.height_px, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
-        SDL_SetWindowMinimumSize(window_, screen_width_px, screen_height_px);
+        const PixelSize size = initial_window_size(usable_area(window_), borders_of(window_));
+        if (size != first) {
+            SDL_SetWindowSize(window_, size.width_px, size.height_px);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        SDL_SetWindowMinimumSize(window_, std::min(size.width_px, screen_width_px),
+                                 std::min(size.height_px, screen_height_px));
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_ == nullptr) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
-        // The picture keeps its shape in a window of any size.
-        SDL_RenderSetLogicalSize(renderer_, screen_width_px, screen_height_px);
         indexed_ = SDL_CreateRGBSurfaceWithFormat(0, screen_width_px, screen_height_px, 8, SDL_PIXELFORMAT_INDEX8);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      screen_width_px, screen_height_px);
@@ -216,9 +235,15 @@ public:
             presented_count_ = model.change_count();
             presented_once_ = true;
         }
+        // The window's drawing area in pixels, which differs from its size
+        // in window units on displays of high density.
+        PixelSize area{};
+        if (SDL_GetRendererOutputSize(renderer_, &area.width_px, &area.height_px) != 0) return;
+        const PixelRect picture = fit_picture(area);
+        const SDL_Rect target{picture.x_px, picture.y_px, picture.width_px, picture.height_px};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         SDL_RenderPresent(renderer_);
         redraw_ = false;
     }

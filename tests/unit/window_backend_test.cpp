@@ -132,6 +132,31 @@ TEST_F(WindowBackendTest, PresentShowsThePointsAndAPaletteChangeRecoloursThem) {
     EXPECT_EQ(shown_at(10, 20), 0x0482FFu);
 }
 
+TEST_F(WindowBackendTest, AResizedWindowShowsTheLargestWholeFactorCentred) {
+    start();
+    ScreenModel model;
+    model.set_point(0, 0, 15);
+    model.set_point(319, 199, 15);
+    SDL_SetWindowSize(window_, 700, 300);
+    keys_until_none();  // takes the resize
+    backend_->present(model);
+    SDL_Renderer* renderer = SDL_GetRenderer(window_);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    ASSERT_EQ(width, 700);
+    ASSERT_EQ(height, 300);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4), 0);
+    auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu; };
+    // 1x at (190, 50): the corners' points are single pixels, black around.
+    EXPECT_EQ(at(190, 50), 0xFFFFFFu);
+    EXPECT_EQ(at(191, 50), 0u);
+    EXPECT_EQ(at(189, 50), 0u);
+    EXPECT_EQ(at(509, 249), 0xFFFFFFu);
+    EXPECT_EQ(at(508, 249), 0u);
+    EXPECT_EQ(at(0, 0), 0u);
+}
+
 TEST_F(WindowBackendTest, KeyboardEventsBecomeKeysEachOnce) {
     start();
     struct Case {
