@@ -9,6 +9,7 @@
 #include "common/cp437.h"
 #include "common/key_decoder.h"
 #include "display/display_backend.h"
+#include "display/readable_text.h"
 #include "display/snapshot.h"
 #include "display/window_layout.h"
 
@@ -231,7 +232,7 @@ public:
         if (changed) {
             if (!presented_once_ || model.palette_changed_at() > presented_count_) copy_palette(model);
             if (!presented_once_ || model.points_changed_at() > presented_count_) copy_points(model);
-            if (!blit_to_texture()) return;
+            if (!blit_to_texture(model)) return;
             presented_count_ = model.change_count();
             presented_once_ = true;
         }
@@ -267,6 +268,7 @@ public:
     void stop() override { close(); }
 
     void set_title(std::string_view title) override {
+        if (title == title_ && window_ != nullptr) return;
         title_ = std::string(title);
         if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
     }
@@ -333,7 +335,9 @@ private:
         }
     }
 
-    bool blit_to_texture() {
+    // The indexed points in their palette colours, and the status text in
+    // colours that can be read.
+    bool blit_to_texture(const ScreenModel& model) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
@@ -341,8 +345,29 @@ private:
                                                                  pitch, SDL_PIXELFORMAT_ARGB8888);
         bool done = target != nullptr && SDL_BlitSurface(indexed_, nullptr, target, nullptr) == 0;
         if (target != nullptr) SDL_FreeSurface(target);
+        if (done) recolour_text(model, static_cast<std::uint8_t*>(pixels), pitch);
         SDL_UnlockTexture(texture_);
         return done;
+    }
+
+    // A cell of the text layer holds only its glyph's points (entry 15) and
+    // background points (entry 0).
+    static void recolour_text(const ScreenModel& model, std::uint8_t* pixels, int pitch) {
+        const TextColours colours = readable_text_colours(model);
+        const TextCellMask mask = cells_shown_readable(model, colours);
+        const Uint32 glyph = 0xFF000000u | colours.foreground;
+        const Uint32 background = 0xFF000000u | colours.background;
+        for (int row = 1; row <= text_rows; ++row) {
+            for (int column = 1; column <= text_columns; ++column) {
+                if (!masked(mask, row, column)) continue;
+                for (int y = (row - 1) * cell_size_px; y < row * cell_size_px; ++y) {
+                    auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
+                    for (int x = (column - 1) * cell_size_px; x < column * cell_size_px; ++x) {
+                        line[x] = model.point(x, y) == text_colour_index ? glyph : background;
+                    }
+                }
+            }
+        }
     }
 
     DriverChoice choice_;
