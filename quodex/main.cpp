@@ -4,6 +4,7 @@
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/help_request.h"
+#include "common/output_limit.h"
 #include "common/program_end.h"
 #include "common/prompt.h"
 #include "common/tool_files.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
 
         open_output_file(output_file_name);
 
+        warn_of_output_limit("quodex", colour_word_count(file_size(data_file)));
         convert_colour_words(first_word);
         close_file({data_file, output_file});
     }

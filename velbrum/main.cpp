@@ -4,6 +4,7 @@
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/help_request.h"
+#include "common/output_limit.h"
 #include "common/program_end.h"
 #include "common/prompt.h"
 #include "common/tool_files.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
 
         open_output_file(output_file_name);
 
+        warn_of_output_limit("velbrum", indexed_pixel_count(file_size(data_file), header));
         convert_indexed_pixels(palette_location, header);
         close_file({data_file, output_file});
     }
