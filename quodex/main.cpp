@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
                         "Turns a file of 15-bit direct-colour pixels (two bytes each, high byte\n"
                         "first) into headerless 24-bit raw RGB. Answer the name of the output\n"
                         "file.\n"
-                        "The manual: man quodex");
+                        "The manual: man quodex once installed, or from the source tree:\n"
+                        "man -l docs/man/quodex.1");
     if (texts_equal(data_file_name, "")) {
         print_text("Usage : quodex.exe [file]", LineEnd::yes);
     } else {

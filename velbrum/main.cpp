@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
                         "RGB, looking each pixel up in a palette of 256 colour words read from\n"
                         "the same file. Answer the palette location and the header found with\n"
                         "zorvanik, and the name of the output file.\n"
-                        "The manual: man velbrum");
+                        "The manual: man velbrum once installed, or from the source tree:\n"
+                        "man -l docs/man/velbrum.1");
     if (texts_equal(data_file_name, "")) {
         print_text("Usage : velbrum.exe [file]", LineEnd::yes);
     } else {
