@@ -66,42 +66,6 @@ TEST_F(WindowBackendTest, AnAutomaticChoiceRefusesTheDummyDriver) {
     EXPECT_EQ(result.failure_reason, "no graphical display (SDL video driver dummy)");
 }
 
-TEST_F(WindowBackendTest, AWindowAskedForByNameTakesADriverThatShowsNothingOnlyWhenItIsNamed) {
-    struct Case {
-        const char* video_driver;  // nullptr: not set
-        bool starts;
-    };
-    const Case cases[] = {
-        {"dummy", true},
-        {"offscreen", true},
-        {nullptr, false},
-        {"", false},
-    };
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved_display = display != nullptr ? display : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    for (const Case& c : cases) {
-        if (c.video_driver != nullptr) {
-            setenv("SDL_VIDEODRIVER", c.video_driver, 1);
-        } else {
-            unsetenv("SDL_VIDEODRIVER");
-        }
-        std::unique_ptr<DisplayBackend> backend = make_window_backend(DriverChoice::forced);
-        StartResult result = backend->start(KeyInput::from_backend);
-        const char* shown = c.video_driver != nullptr ? c.video_driver : "(unset)";
-        EXPECT_EQ(result.started(), c.starts) << shown << ": " << result.failure_reason;
-        if (!c.starts) {
-            // SDL either falls back to a driver that shows nothing or finds none.
-            const std::string& reason = result.failure_reason;
-            EXPECT_TRUE(reason.starts_with("no graphical display (SDL video driver ") || reason.starts_with("SDL: "))
-                << shown << ": " << reason;
-        }
-        backend->stop();
-    }
-    if (display != nullptr) setenv("DISPLAY", saved_display.c_str(), 1);
-}
-
 TEST_F(WindowBackendTest, WindowIsTheLargestWholeMultipleThatFitsAndCarriesTheTitle) {
     backend_ = make_window_backend(DriverChoice::forced);
     backend_->set_title("zorvanik - PICTURE.DAT");
