@@ -10,7 +10,9 @@ std::uint32_t colour_of(PaletteColour entry) {
 }
 
 int brightness(std::uint32_t colour) {
-    return static_cast<int>((colour >> 16 & 0xFF) * 2 + (colour >> 8 & 0xFF) * 5 + (colour & 0xFF)) / 8;
+    return static_cast<int>((colour >> 16 & 0xFF) * 2 + (colour >> 8 & 0xFF) * 5 +
+                            (colour & 0xFF)) /
+           8;
 }
 
 // Dark green on black, as a sample's palette gives, is below this.
@@ -21,7 +23,8 @@ constexpr int least_readable_difference = 64;
 TextColours readable_text_colours(const ScreenModel& model) {
     TextColours text{colour_of(model.palette_entry(text_colour_index)),
                      colour_of(model.palette_entry(background_index)), TextColouring::as_drawn};
-    if (std::abs(brightness(text.foreground) - brightness(text.background)) < least_readable_difference) {
+    if (std::abs(brightness(text.foreground) - brightness(text.background)) <
+        least_readable_difference) {
         text = {0xFFFFFF, 0x000000, TextColouring::white_on_black};
     }
     return text;
@@ -39,12 +42,17 @@ std::vector<TextRun> find_text_runs(const ScreenModel& model) {
                 continue;
             }
             TextRun run{row, column, column, 0, 0};
-            while (run.run_last < text_columns && model.cell_character(row, run.run_last + 1)) ++run.run_last;
+            while (run.run_last < text_columns && model.cell_character(row, run.run_last + 1))
+                ++run.run_last;
             column = run.run_last + 1;
             run.first = run.run_first;
             run.last = run.run_last;
-            while (run.first <= run.last && is_blank_character(*model.cell_character(row, run.first))) ++run.first;
-            while (run.last >= run.first && is_blank_character(*model.cell_character(row, run.last))) --run.last;
+            while (run.first <= run.last &&
+                   is_blank_character(*model.cell_character(row, run.first)))
+                ++run.first;
+            while (run.last >= run.first &&
+                   is_blank_character(*model.cell_character(row, run.last)))
+                --run.last;
             if (run.first <= run.last) runs.push_back(run);
         }
     }
