@@ -161,15 +161,28 @@ PixelSize usable_area(SDL_Window* window) {
     return {screen_width_px * 2, screen_height_px * 2};
 }
 
-// The window manager's frame, known once the window is shown; none where
+// How long a new window waits for the window manager to tell its frame;
+// a window without one (or a manager that never tells) waits this long.
+constexpr Uint32 frame_wait_ms = 250;
+
+// The window manager's frame, which it tells in an event soon after the
+// window is shown (the events stay queued for the key poll); none where
 // SDL cannot tell.
 WindowBorders borders_of(SDL_Window* window) {
-    WindowBorders borders;
-    if (SDL_GetWindowBordersSize(window, &borders.top_px, &borders.left_px, &borders.bottom_px,
-                                 &borders.right_px) != 0) {
-        return {};
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        WindowBorders borders;
+        if (SDL_GetWindowBordersSize(window, &borders.top_px, &borders.left_px, &borders.bottom_px,
+                                     &borders.right_px) != 0) {
+            return {};
+        }
+        if (borders.top_px != 0 || borders.left_px != 0 || borders.bottom_px != 0 || borders.right_px != 0 ||
+            SDL_GetTicks() - start >= frame_wait_ms) {
+            return borders;
+        }
+        SDL_Delay(5);
+        SDL_PumpEvents();
     }
-    return borders;
 }
 
 class WindowBackend final : public DisplayBackend {
