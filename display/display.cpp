@@ -125,6 +125,7 @@ void wait_for_backend_key() {
         return;
     }
     present_now(d);
+    d.backend->take_signal_keys_as_keys();
     for (;;) {
         DisplayKey key = d.backend->poll_key(std::chrono::milliseconds(0));
         if (key.is_none()) break;
