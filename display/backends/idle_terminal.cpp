@@ -22,7 +22,8 @@ void quiet_again() { tcsetattr(STDIN_FILENO, TCSANOW, &quiet_settings); }
 }  // namespace
 
 void IdleTerminal::start() {
-    if (started_ || isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
+    if (started_ || isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &saved_settings) != 0)
+        return;
     quiet_settings = saved_settings;
     quiet_settings.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
     if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet_settings) != 0) return;

@@ -5,7 +5,7 @@
 // (also after a signal) it is discarded, so that it does not reach the
 // shell's next command line.
 class IdleTerminal {
-public:
+  public:
     IdleTerminal() = default;
     ~IdleTerminal() { stop(); }
     IdleTerminal(const IdleTerminal&) = delete;
@@ -15,7 +15,7 @@ public:
     void start();
     void stop();
 
-private:
+  private:
     bool started_ = false;
     int change_ = -1;
 };

@@ -65,7 +65,8 @@ DisplayKey TerminalKeyboard::poll_key(std::chrono::milliseconds wait) {
             continue;
         }
         long long timeout = std::max(deadline - now, 0LL);
-        if (decoder_.waiting_for_more()) timeout = std::min(timeout, last_byte_ms_ + escape_timeout_ms - now);
+        if (decoder_.waiting_for_more())
+            timeout = std::min(timeout, last_byte_ms_ + escape_timeout_ms - now);
         pollfd waiting{STDIN_FILENO, POLLIN, 0};
         const int ready = poll(&waiting, 1, static_cast<int>(timeout));
         if (ready < 0) {

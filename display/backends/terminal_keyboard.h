@@ -11,7 +11,7 @@
 // echo; Ctrl+C and Ctrl+Z still signal. Every end, signal and stop gives
 // the terminal's mode back.
 class TerminalKeyboard {
-public:
+  public:
     TerminalKeyboard() = default;
     ~TerminalKeyboard() { stop(); }
     TerminalKeyboard(const TerminalKeyboard&) = delete;
@@ -27,7 +27,7 @@ public:
     void take_signal_keys_as_keys();
     void stop();
 
-private:
+  private:
     bool started_ = false;
     int change_ = -1;
     KeyDecoder decoder_;

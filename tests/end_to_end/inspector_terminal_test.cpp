@@ -1,8 +1,7 @@
 // The inspector at a terminal, as a user starts it from a shell: how every
 // end leaves the terminal, and where its keys come from.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <string>
@@ -18,12 +17,13 @@ using namespace std::chrono_literals;
 const std::string take_screen = "\x1b[?1049h";
 
 class InspectorAtATerminal : public ::testing::Test {
-protected:
+  protected:
     InspectorAtATerminal() { write_file(directory_.file("PIC.DAT"), std::string(1000, '\x05')); }
 
     // The inspector on the terminal's own picture; the replies are typed
     // once it asks, then `keys`, each piece `pause` after the last.
-    TerminalCall inspector(std::vector<std::string> keys, std::chrono::milliseconds pause = 250ms) const {
+    TerminalCall inspector(std::vector<std::string> keys,
+                           std::chrono::milliseconds pause = 250ms) const {
         TerminalCall call{.call = {.program = zorvanik_path(),
                                    .arguments = {"PIC.DAT"},
                                    .environment = {{"ZORVANIK_DISPLAY", "terminal"},
@@ -94,27 +94,31 @@ TEST_F(InspectorAtATerminal, TheKeyWaitOnThePictureTakesCtrlCAsItsKey) {
 
 TEST_F(InspectorAtATerminal, WithTheOutputInAFileTheKeysComeFromTheTerminal) {
     const std::string log = directory_.file("log.txt");
-    TerminalCall call{.call = {.program = "/bin/sh",
-                               .arguments = {"-c",
-                                             "stty -echo; before=$(stty -g); echo ready; \"$0\" PIC.DAT > log.txt; "
-                                             "echo \"status $?\"; [ \"$before\" = \"$(stty -g)\" ] && echo same",
-                                             zorvanik_path()},
-                               .environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"ZORVANIK_DISPLAY", ""}},
-                               .directory = directory_.path(),
-                               .timeout = 10s},
-                      .answer_cursor_row = 1,
-                      .input_pieces = {"1\r", "320\r", "S", "q"},
-                      .pause = 300ms,
-                      .type_after_output = "ready"};
+    TerminalCall call{
+        .call =
+            {.program = "/bin/sh",
+             .arguments = {"-c",
+                           "stty -echo; before=$(stty -g); echo ready; \"$0\" PIC.DAT > log.txt; "
+                           "echo \"status $?\"; [ \"$before\" = \"$(stty -g)\" ] && echo same",
+                           zorvanik_path()},
+             .environment = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"ZORVANIK_DISPLAY", ""}},
+             .directory = directory_.path(),
+             .timeout = 10s},
+        .answer_cursor_row = 1,
+        .input_pieces = {"1\r", "320\r", "S", "q"},
+        .pause = 300ms,
+        .type_after_output = "ready"};
     ProgramRun run = run_in_terminal(call);
     EXPECT_FALSE(run.timed_out);
     EXPECT_NE(run.output.find("status 0\r\nsame\r\n"), std::string::npos) << show_bytes(run.output);
     const std::string status_at_0 = "Pallete: 1 \r\nHeader : 0 \r\nWidth  : 320 \r\n";
     const std::string status_at_320 = "Pallete: 1 \r\nHeader : 320 \r\nWidth  : 320 \r\n";
-    EXPECT_EQ(show_bytes(read_file(log)),
-              show_bytes("\r\n(zorvanik\x1b) - image converter.\r\nVersion 0.3 - By the Zorvanik suite\r\n\r\n"
-                         "Opening PIC.DAT\r\nSize :  1000 \r\n\r\nPallete location :1\r\nWidth :320\r\n" +
-                         status_at_0 + status_at_320 + "\r\n"));
+    EXPECT_EQ(
+        show_bytes(read_file(log)),
+        show_bytes(
+            "\r\n(zorvanik\x1b) - image converter.\r\nVersion 0.3 - By the Zorvanik suite\r\n\r\n"
+            "Opening PIC.DAT\r\nSize :  1000 \r\n\r\nPallete location :1\r\nWidth :320\r\n" +
+            status_at_0 + status_at_320 + "\r\n"));
 }
 
 }  // namespace
