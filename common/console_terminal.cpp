@@ -95,17 +95,26 @@ void drain_input(int descriptor, int quiet_ms) {
     }
 }
 
+// Whether Ctrl+C, Ctrl+\ and Ctrl+Z still signal during raw input. The key
+// wait after a report takes them as its key: the failure has been
+// reported, and its status must not turn into a signal's.
+enum class SignalKeys { signal, as_keys };
+
 // Raw key input for the short waits of the console (cursor query, key
 // wait); undone by every end and signal like the other terminal changes.
 class RawInput {
 public:
-    explicit RawInput(int descriptor) : descriptor_(descriptor) {
+    RawInput(int descriptor, SignalKeys signal_keys) : descriptor_(descriptor) {
         if (descriptor_ < 0 || tcgetattr(descriptor_, &saved_) != 0) return;
         active_descriptor = descriptor_;
         active_saved = saved_;
         termios raw = saved_;
         raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
         raw.c_iflag &= static_cast<tcflag_t>(~ICRNL);
+        if (signal_keys == SignalKeys::as_keys) {
+            raw.c_lflag &= static_cast<tcflag_t>(~(ISIG | IEXTEN));
+            raw.c_iflag &= static_cast<tcflag_t>(~IXON);
+        }
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         tcsetattr(descriptor_, TCSANOW, &raw);
@@ -154,6 +163,7 @@ public:
     TextPosition start_position() const override { return start_; }
 
     void set_screen(int columns, int rows) override {
+        off_start_screen_ = columns != columns_ || rows != rows_;
         screen_columns_ = columns;
         screen_rows_ = std::min(rows, rows_);
         set_scroll_region();
@@ -243,7 +253,7 @@ public:
     void wait_for_key() override {
         int descriptor = terminal_input_descriptor();
         if (descriptor < 0) return;
-        RawInput raw(descriptor);
+        RawInput raw(descriptor, SignalKeys::as_keys);
         tcflush(descriptor, TCIFLUSH);
         char key = 0;
         while (read(descriptor, &key, 1) < 0 && errno == EINTR) {
@@ -263,6 +273,17 @@ private:
         TerminalSink* self = instance;
         if (self == nullptr) return;
         self->output_.add("\x1b[r\x1b[?7h");
+        if (self->suspended_ || self->off_start_screen_) {
+            // A signal while another screen is in use: the normal end would
+            // return to the start-up screen, cleared, with the cursor at its
+            // top, and so does this one, so that a shell's next lines do not
+            // land on old text.
+            self->output_.add("\x1b[2J\x1b[1;1H");
+            self->output_.write_out();
+            std::fill(self->view_.begin(), self->view_.end(), blank_cell);
+            self->shown_ = {0, 0};
+            return;
+        }
         TextPosition at = self->wanted_;
         self->output_.add_cursor_move(at.row, std::min(at.column, self->columns_));
         self->output_.write_out();
@@ -378,7 +399,7 @@ private:
         TextPosition fallback{rows_, 1};
         int descriptor = terminal_input_descriptor();
         if (descriptor < 0) return fallback;
-        RawInput raw(descriptor);
+        RawInput raw(descriptor, SignalKeys::signal);
         // Keys typed before this program had the terminal came through the
         // line discipline, which turned their Enter into a line feed.
         std::string typed_earlier = read_pending_keys(descriptor);
@@ -437,6 +458,9 @@ private:
     TextPosition wanted_{1, 1};
     bool bell_pending_ = false;
     bool suspended_ = false;
+    // The console's screen is another than the terminal's start-up screen
+    // (the 40 columns left by the graphics screen).
+    bool off_start_screen_ = false;
     timespec last_refresh_{};
     unsigned resize_seen_ = 0;
     std::string typed_ahead_;

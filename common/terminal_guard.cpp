@@ -61,7 +61,11 @@ void on_stop_signal(int signal_number) {
 
 void on_resize_signal(int) { resize_count = resize_count + 1; }
 
+// A signal that was ignored when the program started stays ignored: the
+// shell's nohup and its background jobs rely on that.
 void handle(int signal_number, void (*handler)(int)) {
+    struct sigaction found {};
+    if (sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);

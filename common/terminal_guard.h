@@ -18,8 +18,9 @@ void remove_terminal_change(TerminalChangeId id);
 // Undoes every registered change, the newest first, and forgets them.
 void undo_terminal_changes();
 
-// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP,
-// SIGCONT and SIGWINCH. Called once at start-up by the console.
+// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP and
+// SIGWINCH, each only where the signal is not ignored (nohup, a background
+// job). Called once at start-up by the console.
 void install_signal_handlers();
 
 // A function the signal handlers call first, to get buffered output out.

@@ -12,24 +12,39 @@
 
 namespace {
 
-// The settings found before raw mode, for the undo that the signal
-// handlers run: kept where they need no object.
+// The settings found before the first reply, and the two that the key
+// source sets, for the undo and redo that the signal handlers run: kept
+// where they need no object.
 int raw_descriptor = -1;
 termios saved_settings{};
 termios raw_settings{};
+termios between_settings{};
+const termios* volatile current_settings = nullptr;
 
-void undo_raw_mode() {
+void undo_terminal_modes() {
     if (raw_descriptor >= 0) tcsetattr(raw_descriptor, TCSANOW, &saved_settings);
 }
 
-void redo_raw_mode() {
-    if (raw_descriptor >= 0) tcsetattr(raw_descriptor, TCSANOW, &raw_settings);
+void redo_terminal_modes() {
+    if (raw_descriptor >= 0 && current_settings != nullptr) {
+        tcsetattr(raw_descriptor, TCSANOW, current_settings);
+    }
+}
+
+void set_terminal_modes(const termios& settings) {
+    current_settings = &settings;
+    redo_terminal_modes();
 }
 
 class TerminalKeySource final : public KeySource {
   public:
     explicit TerminalKeySource(int descriptor) : descriptor_(descriptor) {}
-    ~TerminalKeySource() override { end_reply(); }
+    ~TerminalKeySource() override {
+        if (change_ < 0) return;
+        undo_terminal_modes();
+        remove_terminal_change(change_);
+        change_ = -1;
+    }
     TerminalKeySource(const TerminalKeySource&) = delete;
     TerminalKeySource& operator=(const TerminalKeySource&) = delete;
 
@@ -38,24 +53,28 @@ class TerminalKeySource final : public KeySource {
             decoder_.feed(take_typed_ahead());
             typed_ahead_taken_ = true;
         }
-        if (change_ >= 0 || tcgetattr(descriptor_, &saved_settings) != 0) return;
-        raw_settings = saved_settings;
-        raw_settings.c_iflag &= static_cast<tcflag_t>(
-            ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON));
-        raw_settings.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
-        raw_settings.c_cc[VMIN] = 1;
-        raw_settings.c_cc[VTIME] = 0;
-        raw_descriptor = descriptor_;
-        change_ = add_terminal_change({undo_raw_mode, redo_raw_mode});
-        redo_raw_mode();
+        if (change_ < 0) {
+            if (tcgetattr(descriptor_, &saved_settings) != 0) return;
+            raw_settings = saved_settings;
+            raw_settings.c_iflag &= static_cast<tcflag_t>(
+                ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON));
+            raw_settings.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
+            raw_settings.c_cc[VMIN] = 1;
+            raw_settings.c_cc[VTIME] = 0;
+            // Between replies the terminal is in its own mode again, but a
+            // Ctrl+\ typed ahead there is the key of the next reply, not a
+            // quit signal: these tools break with Ctrl+C.
+            between_settings = saved_settings;
+            between_settings.c_cc[VQUIT] = _POSIX_VDISABLE;
+            raw_descriptor = descriptor_;
+            change_ = add_terminal_change({undo_terminal_modes, redo_terminal_modes});
+        }
+        set_terminal_modes(raw_settings);
         decoder_.feed(read_pending_keys(descriptor_));
     }
 
     void end_reply() override {
-        if (change_ < 0) return;
-        undo_raw_mode();
-        remove_terminal_change(change_);
-        change_ = -1;
+        if (change_ >= 0) set_terminal_modes(between_settings);
     }
 
     std::optional<TerminalKey> next_key() override {

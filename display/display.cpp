@@ -1,5 +1,6 @@
 #include "display/display.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +126,7 @@ void wait_for_backend_key() {
         return;
     }
     present_now(d);
+    d.backend->take_signal_keys_as_keys();
     for (;;) {
         DisplayKey key = d.backend->poll_key(std::chrono::milliseconds(0));
         if (key.is_none()) break;
@@ -223,15 +225,34 @@ void plot_point(Working x, Working y, std::int16_t colour, std::source_location 
     }
 }
 
+// The text screen found at start stands for the screen of 80 by 25 that the
+// tools were made for, whatever the terminal's size: a placement valid
+// there is valid on every terminal. A row the terminal lacks is the one
+// above the last row of its text window, so that the line end after a
+// progress line rewritten there does not scroll; a column it lacks is its
+// last.
+namespace {
+
+constexpr int made_for_columns = 80;
+constexpr int made_for_rows = 25;
+
+}  // namespace
+
 void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
                   std::source_location site) {
     Display& d = display();
     TextPosition at = console_position();
     int new_row = row.value_or(static_cast<std::int16_t>(at.row));
     int new_column = column.value_or(static_cast<std::int16_t>(std::min(at.column, console_columns())));
-    if (new_row < 1 || new_row > console_rows() || new_column < 1 || new_column > console_columns()) {
+    const bool start_screen = d.screen == Screen::text && console_columns() == start_columns() &&
+                              console_rows() == start_rows();
+    const int last_row = start_screen ? std::max(made_for_rows, console_rows()) : console_rows();
+    const int last_column = start_screen ? std::max(made_for_columns, console_columns()) : console_columns();
+    if (new_row < 1 || new_row > last_row || new_column < 1 || new_column > last_column) {
         raise_error(ErrorNumber::illegal_function_call, site);
     }
+    if (new_row > console_rows()) new_row = std::max(1, console_rows() - 2);
+    new_column = std::min(new_column, console_columns());
     set_console_position({new_row, new_column});
     // With standard output redirected the console keeps its own position;
     // the text layer follows it.

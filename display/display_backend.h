@@ -65,6 +65,11 @@ public:
     // Also used for the key wait of the failure report.
     virtual DisplayKey poll_key(std::chrono::milliseconds wait) = 0;
 
+    // The failure report waits for any key: from here on the keys that a
+    // terminal turns into signals (Ctrl+C, Ctrl+\, Ctrl+Z) are keys like
+    // the others. Backends that read no terminal ignore it.
+    virtual void take_signal_keys_as_keys() {}
+
     // Gives the screen back as it was before start.
     virtual void stop() = 0;
 

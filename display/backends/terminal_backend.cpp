@@ -219,6 +219,14 @@ public:
         }
     }
 
+    void take_signal_keys_as_keys() override {
+        if (!started_ || !terminal_state.modes_changed) return;
+        termios raw = terminal_state.raw;
+        raw.c_lflag &= static_cast<tcflag_t>(~ISIG);
+        terminal_state.raw = raw;
+        tcsetattr(terminal_state.input, TCSANOW, &terminal_state.raw);
+    }
+
     void stop() override {
         if (!started_) return;
         if (screen_taken != 0) {

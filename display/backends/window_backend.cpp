@@ -8,6 +8,7 @@
 
 #include "common/cp437.h"
 #include "common/key_decoder.h"
+#include "display/backends/idle_terminal.h"
 #include "display/display_backend.h"
 #include "display/readable_text.h"
 #include "display/snapshot.h"
@@ -190,7 +191,7 @@ public:
     explicit WindowBackend(DriverChoice choice) : choice_(choice) {}
     ~WindowBackend() override { close(); }
 
-    StartResult start(KeyInput) override {
+    StartResult start(KeyInput keys) override {
         // The console's handlers own the signals.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -235,6 +236,7 @@ public:
         if (indexed_ == nullptr || texture_ == nullptr) return fail(std::string("SDL: ") + SDL_GetError());
         SDL_StartTextInput();
         redraw_ = true;
+        if (keys == KeyInput::from_backend) idle_terminal_.start();
         return {};
     }
 
@@ -293,6 +295,7 @@ private:
     }
 
     void close() {
+        idle_terminal_.stop();
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         if (indexed_ != nullptr) SDL_FreeSurface(indexed_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -396,6 +399,7 @@ private:
     bool closed_ = false;
     KeyTranslator translator_;
     std::deque<DisplayKey> keys_;
+    IdleTerminal idle_terminal_;
 };
 
 }  // namespace

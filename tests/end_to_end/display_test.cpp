@@ -118,6 +118,23 @@ TEST(DisplayDriver, AWindowAskedForWithoutAGraphicalDisplayFailsWithItsReason) {
     EXPECT_EQ(run.output.substr(0, 8), "before\r\n");
 }
 
+TEST(DisplayDriver, KeysTypedIntoTheTerminalWhileTheWindowHadTheKeysDoNotReachTheShell) {
+    // SDL's dummy driver stands in for a window; the shell reads the first
+    // line that reaches it after the driver.
+    TerminalCall call{.call = {.program = "/bin/sh",
+                               .arguments = {"-c", "\"$0\" print:ready graphics nap:2000; read line; echo \"after:[$line]\"",
+                                             display_driver_path()},
+                               .environment = {{"ZORVANIK_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "dummy"}}},
+                      .answer_cursor_row = 1,
+                      .input_pieces = {"SSS\r", "", "", "", "ls\r"},
+                      .pause = std::chrono::milliseconds(800),
+                      .type_after_output = "ready"};
+    ProgramRun run = run_in_terminal(call);
+    EXPECT_NE(run.output.find("after:[ls]"), std::string::npos) << show_bytes(run.output);
+    // Nor were they echoed on the terminal.
+    EXPECT_EQ(run.output.find("SSS"), std::string::npos) << show_bytes(run.output);
+}
+
 TEST(DisplayDriver, AWindowThatCannotOpenFailsWithItsReason) {
     ProgramRun run = drive({"graphics"}, "", {{"ZORVANIK_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "nonesuch"}});
     EXPECT_EQ(run.exit_status, 5);

@@ -59,6 +59,22 @@ TEST(FailureReport, OnATerminalWaitsForAKeyAfterItsPrompt) {
     EXPECT_FALSE(run.timed_out);
 }
 
+TEST(FailureReport, TheKeyWaitTakesCtrlCAndCtrlBackslashAsItsKey) {
+    for (const char* key : {"\x03", "\x1c", "\x1a"}) {
+        SCOPED_TRACE(show_bytes(key));
+        // The wait discards what was typed during its pause: the key comes
+        // well after the prompt.
+        TerminalCall call{.call = {.program = failure_probe_path(), .arguments = {"raise:64"}},
+                          .answer_cursor_row = 3,
+                          .input_pieces = {key},
+                          .pause = std::chrono::milliseconds(600),
+                          .type_after_output = "Hit any key to return to system"};
+        ProgramRun run = run_in_terminal(call);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_status, 64) << show_bytes(run.output);
+    }
+}
+
 TEST(Signals, TerminationRestoresTheTerminalAndEndsByTheSignal) {
     // A shell under the terminal starts the probe and stops it with SIGTERM
     // once it waits.

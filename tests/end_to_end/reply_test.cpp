@@ -210,10 +210,24 @@ TEST(TerminalReplies, RawModeIsUndoneAfterTheReplyAndAfterTheBreak) {
                 << setting << " after " << show_bytes(last_key) << ":\n"
                 << show_bytes(run.output);
         }
+        EXPECT_NE(run.output.find("quit = ^\\;"), std::string::npos) << show_bytes(run.output);
     }
 }
 
 }  // namespace
+
+TEST(TerminalReplies, ACtrlBackslashTypedBetweenPromptsIsAKeyOfTheNextReply) {
+    // Typed while the program is busy between its prompts, when the
+    // terminal is in its own mode.
+    TerminalCall call{.call = {.program = prompt_probe_path(), .arguments = {"single:A:", "nap:900", "single:B:"}},
+                      .answer_cursor_row = 1,
+                      .input_pieces = {"1\r", "", "\x1c", "", "7\r"},
+                      .pause = std::chrono::milliseconds(150),
+                      .type_after_output = "A:"};
+    ProgramRun run = run_in_terminal(call);
+    EXPECT_EQ(run.exit_status, 0) << show_bytes(run.output);
+    EXPECT_NE(run.output.find(" 7 "), std::string::npos) << show_bytes(run.output);
+}
 
 TEST(TerminalReplies, KeysTypedAheadOfAPromptAnswerIt) {
     // The first reply is typed while the terminal is still in its line

@@ -11,6 +11,7 @@
 
 #include "end_to_end/converter_support.h"
 #include "support/process.h"
+#include "support/terminal_screen.h"
 
 namespace {
 
@@ -23,6 +24,13 @@ struct Conversion {
     std::string header;
     std::string output_name = "OUT.RAW";
 };
+
+// A palette of 256 words at position 1, then 4,000 pixels using all of it.
+std::string scattered_palette_and_pixels() {
+    std::string bytes;
+    for (int i = 0; i < 512 + 4000; ++i) bytes += static_cast<char>((i * 37 + i / 7) & 0xFF);
+    return bytes;
+}
 
 class Velbrum : public ::testing::Test {
 protected:
@@ -63,6 +71,36 @@ TEST_F(Velbrum, WorkedExample) {
                               " 100 % done...   \r\n" + "\r\n")
         << show_bytes(run.output);
     EXPECT_EQ(read_file(path("OUT.RAW")), std::string("\x00\x40\x00\x00\x00\xF8", 6));
+}
+
+TEST_F(Velbrum, ATerminalOfFewerRowsOrColumnsConvertsAsTheScreenItWasMadeFor) {
+    std::string data = scattered_palette_and_pixels();
+    write_file(path("DATA.BIN"), data);
+    ASSERT_EQ(convert("DATA.BIN", {"1", "512"}).exit_status, 0);
+    const std::string reference = read_file(path("OUT.RAW"));
+    struct Case {
+        int columns, rows;
+        // The progress line stands on the row above the last row of the
+        // text window; the line end of the end scrolls it up by one.
+        int progress_row;
+    };
+    for (const Case& c : {Case{80, 8, 5}, Case{20, 5, 2}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+        unlink(path("TERM.RAW").c_str());
+        TerminalCall call{.call = {.program = velbrum_path(),
+                                   .arguments = {"DATA.BIN"},
+                                   .input = "1\r512\rTERM.RAW\r",
+                                   .directory = directory_.path()},
+                          .columns = c.columns,
+                          .rows = c.rows,
+                          .answer_cursor_row = 1};
+        ProgramRun run = run_in_terminal(call);
+        EXPECT_EQ(run.exit_status, 0) << show_bytes(run.output);
+        EXPECT_TRUE(read_file(path("TERM.RAW")) == reference) << "the output differs from a redirected run's";
+        TerminalScreen screen(c.columns, c.rows);
+        screen.apply(run.output);
+        EXPECT_EQ(screen.row(c.progress_row).substr(0, 14), " 100 % done...") << screen.dump();
+    }
 }
 
 TEST_F(Velbrum, DataFileNameArrivesInCapitals) {

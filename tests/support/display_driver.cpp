@@ -6,10 +6,13 @@
 //   cursor:R,C   place the cursor        palette:E,V  set entry E to V
 //   keys         poll keys, reporting each on standard error as its codes,
 //                until q; p darkens the palette, t prints on the picture
+//   nap:MS       sleeps MS milliseconds without polling
 //   end          the normal end (also after the last step)
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "common/console.h"
 #include "common/program_end.h"
@@ -83,6 +86,8 @@ int main(int argc, char** argv) {
             set_palette_entry(static_cast<std::int16_t>(entry), value);
         } else if (step == "keys") {
             poll_keys();
+        } else if (step.starts_with("nap:")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(std::string(argument))));
         } else if (step == "end") {
             end_program();
         }

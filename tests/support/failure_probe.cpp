@@ -4,8 +4,11 @@
 //   raise:N      raises error number N
 //   break        the break end
 //   sleep        waits for a signal
+//   nap:MS       sleeps MS milliseconds (signals it handles end it at once)
+//   signal:N     sends itself signal N
 //   rewrite:N    rewrites a progress line at row 10 N times
 //   end          the normal end
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,6 +34,11 @@ int main(int argc, char** argv) {
                 print_number(k * 100.0L / count, NumberKind::double_precision, LineEnd::no);
                 print_text("% done...   ", LineEnd::yes);
             }
+        } else if (step.rfind("nap:", 0) == 0) {
+            flush_console();
+            usleep(static_cast<useconds_t>(std::atoi(step.c_str() + 4)) * 1000);
+        } else if (step.rfind("signal:", 0) == 0) {
+            kill(getpid(), std::atoi(step.c_str() + 7));
         } else if (step == "break") {
             break_end();
         } else if (step == "sleep") {

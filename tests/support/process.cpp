@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,6 +23,8 @@ using Clock = std::chrono::steady_clock;
 [[noreturn]] void exec_program(const ProgramCall& call) {
     if (!call.directory.empty() && chdir(call.directory.c_str()) != 0) _exit(127);
     for (const auto& [name, value] : call.environment) setenv(name.c_str(), value.c_str(), 1);
+    for (int signal_number : call.ignored_signals) signal(signal_number, SIG_IGN);
+    for (int descriptor : call.closed_descriptors) close(descriptor);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(call.program.c_str()));
     for (const std::string& argument : call.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -127,6 +130,8 @@ ProgramRun run_in_terminal(const TerminalCall& terminal) {
     std::size_t next_piece = 0;
     std::size_t scanned = 0;
     std::string waiting_for_output = terminal.type_after_output;
+    bool signal_due = terminal.signal_number != 0;
+    std::optional<Clock::time_point> signal_at;
     for (;;) {
         pollfd fd{master, POLLIN, 0};
         int ready = poll(&fd, 1, 10);
@@ -154,6 +159,14 @@ ProgramRun run_in_terminal(const TerminalCall& terminal) {
             ssize_t ignored = write(master, piece.data(), piece.size());
             (void)ignored;
             next_piece_at = Clock::now() + terminal.pause;
+        }
+        if (signal_due && waiting_for_output.empty() && !signal_at &&
+            run.output.find(terminal.signal_after_output) != std::string::npos) {
+            signal_at = Clock::now() + terminal.pause;
+        }
+        if (signal_due && signal_at && Clock::now() >= *signal_at) {
+            kill(child, terminal.signal_number);
+            signal_due = false;
         }
         if (Clock::now() > deadline) break;
         int status = 0;

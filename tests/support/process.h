@@ -21,6 +21,8 @@ struct ProgramCall {
     std::map<std::string, std::string> environment;  // added to (and overriding) ours
     std::string directory;                      // working directory; empty: ours
     std::chrono::milliseconds timeout{20000};
+    std::vector<int> closed_descriptors;        // closed before the program starts
+    std::vector<int> ignored_signals;           // ignored when it starts, as nohup leaves them
 };
 
 // Standard input, output and error redirected to pipes.
@@ -41,6 +43,10 @@ struct TerminalCall {
     // When not empty, typing starts only once the output holds this text
     // (a prompt), and `pause` after it.
     std::string type_after_output;
+    // When not 0, this signal is sent to the program once the output holds
+    // `signal_after_output` (after typing has begun), `pause` after it.
+    int signal_number = 0;
+    std::string signal_after_output;
 };
 ProgramRun run_in_terminal(const TerminalCall& terminal);
 

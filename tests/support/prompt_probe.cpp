@@ -3,6 +3,10 @@
 //   single:PROMPT  prompts for a single and prints the value read
 //   text:PROMPT    prompts for a text and prints it between brackets
 //   print:TEXT     prints TEXT and a line end
+//   nap:MS         sleeps MS milliseconds
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "common/console.h"
@@ -20,6 +24,9 @@ int main(int argc, char** argv) {
         } else if (step.rfind("text:", 0) == 0) {
             std::string text = prompt_for_text(step.substr(5));
             print_text("[" + text + "]", LineEnd::yes);
+        } else if (step.rfind("nap:", 0) == 0) {
+            flush_console();
+            usleep(static_cast<useconds_t>(std::atoi(step.c_str() + 4)) * 1000);
         } else if (step.rfind("print:", 0) == 0) {
             print_text(step.substr(6), LineEnd::yes);
         }

@@ -55,6 +55,20 @@ void TerminalScreen::put(std::string glyph) {
     }
 }
 
+void TerminalScreen::switch_screen(bool alternate) {
+    if (alternate == alternate_) return;
+    alternate_ = alternate;
+    if (alternate) {
+        saved_cursor_ = {row_, column_};
+        other_cells_ = cells_;
+        std::fill(cells_.begin(), cells_.end(), " ");
+    } else {
+        cells_.swap(other_cells_);
+        row_ = saved_cursor_.first;
+        column_ = saved_cursor_.second;
+    }
+}
+
 void TerminalScreen::control_sequence(std::string_view parameters, char final) {
     const bool private_mode = !parameters.empty() && parameters.front() == '?';
     if (private_mode) parameters.remove_prefix(1);
@@ -98,6 +112,10 @@ void TerminalScreen::control_sequence(std::string_view parameters, char final) {
             for (int c = column_; c <= columns_; ++c) cell(row_, c) = " ";
             break;
         case 'J':
+            if (numbers[0] == 2) {
+                std::fill(cells_.begin(), cells_.end(), " ");
+                break;
+            }
             for (int c = column_; c <= columns_; ++c) cell(row_, c) = " ";
             for (int r = row_ + 1; r <= rows_; ++r)
                 for (int c = 1; c <= columns_; ++c) cell(r, c) = " ";
@@ -105,6 +123,7 @@ void TerminalScreen::control_sequence(std::string_view parameters, char final) {
         case 'h':
         case 'l':
             if (private_mode && number(0, 0) == 7) autowrap_ = final == 'h';
+            if (private_mode && number(0, 0) == 1049) switch_screen(final == 'h');
             break;
         default:
             break;

@@ -2,13 +2,15 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A terminal screen rebuilt from the bytes that a program sent to it, for
 // tests that look at what a user would see: printable UTF-8, CR, LF (which
 // scrolls at the bottom of the scroll region), BS, BEL, tab, and the
 // sequences ESC [ row ; column H, ESC [ top ; bottom r, ESC [ ? 7 h/l,
-// ESC [ K, ESC [ J and the relative cursor moves. Others are skipped.
+// ESC [ K, ESC [ J, ESC [ 2 J, the alternate screen (ESC [ ? 1049 h/l) and
+// the relative cursor moves. Others are skipped.
 class TerminalScreen {
   public:
     TerminalScreen(int columns, int rows);
@@ -28,11 +30,15 @@ class TerminalScreen {
     void line_feed();
     void scroll_up();
     void control_sequence(std::string_view parameters, char final);
+    void switch_screen(bool alternate);
     std::string& cell(int row, int column);
 
     int columns_;
     int rows_;
     std::vector<std::string> cells_;
+    std::vector<std::string> other_cells_;  // the screen not shown
+    bool alternate_ = false;
+    std::pair<int, int> saved_cursor_{1, 1};
     int row_ = 1;
     int column_ = 1;
     bool wrap_pending_ = false;

@@ -215,6 +215,31 @@ TEST_F(DisplayTest, CursorIsCheckedAgainstTheScreenInUse) {
     EXPECT_EQ(raised_by([] { place_cursor(1, 81); }), ErrorNumber::illegal_function_call);
 }
 
+TEST_F(DisplayTest, OnATerminalSmallerThan80By25EveryPlacementOfThatScreenIsValid) {
+    struct Case {
+        int columns, rows;
+        std::int16_t row, column;
+        TextPosition placed;
+    };
+    // A row the terminal lacks is the one above the last row of its text
+    // window; a column it lacks is its last.
+    const Case cases[] = {
+        {80, 8, 10, 1, {6, 1}},  {80, 8, 25, 80, {6, 80}}, {80, 8, 8, 3, {8, 3}},  {20, 5, 10, 1, {3, 1}},
+        {20, 5, 5, 80, {5, 20}}, {20, 5, 4, 21, {4, 20}},  {80, 2, 10, 1, {1, 1}}, {100, 30, 30, 100, {30, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+        console_ = &use_memory_console(c.columns, c.rows);
+        place_cursor(c.row, c.column);
+        EXPECT_EQ(console_position(), c.placed);
+        EXPECT_EQ(raised_by([&] { place_cursor(static_cast<std::int16_t>(std::max(25, c.rows) + 1), 1); }),
+                  ErrorNumber::illegal_function_call);
+        EXPECT_EQ(raised_by([&] { place_cursor(1, static_cast<std::int16_t>(std::max(80, c.columns) + 1)); }),
+                  ErrorNumber::illegal_function_call);
+        EXPECT_EQ(raised_by([] { place_cursor(0, 1); }), ErrorNumber::illegal_function_call);
+    }
+}
+
 // The glyph of `code` in index 15 on 0 fills the cell.
 void expect_glyph_in_cell(const ScreenModel& model, int row, int column, std::uint8_t code) {
     const GlyphRows& glyph = glyph_of(code);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+
+#include "common/key_decoder.h"
+#include "display/display_key.h"
+
+// The keys typed at the terminal that standard input is, for a backend that
+// shows its picture elsewhere (the headless screen while standard output
+// goes to a file). While it is in use the terminal is in raw mode without
+// echo; Ctrl+C and Ctrl+Z still signal. Every end, signal and stop gives
+// the terminal's mode back.
+class TerminalKeyboard {
+  public:
+    TerminalKeyboard() = default;
+    ~TerminalKeyboard() { stop(); }
+    TerminalKeyboard(const TerminalKeyboard&) = delete;
+    TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
+
+    // False, and nothing changed, when standard input is no terminal.
+    bool start();
+    // The next key, waiting up to `wait` for one; DisplayKey::ended() when
+    // the terminal hung up.
+    DisplayKey poll_key(std::chrono::milliseconds wait);
+    // From here on Ctrl+C, Ctrl+\ and Ctrl+Z are keys (the failure report's
+    // key wait).
+    void take_signal_keys_as_keys();
+    void stop();
+
+  private:
+    bool started_ = false;
+    int change_ = -1;
+    KeyDecoder decoder_;
+    long long last_byte_ms_ = 0;
+};
