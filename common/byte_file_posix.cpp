@@ -143,20 +143,25 @@ void on_bus_error(int signal_number, siginfo_t* info, void* context) {
             return;
         }
     }
-    // Not ours: what was there before takes it. A default or ignored
-    // disposition ends the program when the faulting access runs again.
-    if ((bus_error_before.sa_flags & SA_SIGINFO) != 0 && bus_error_before.sa_sigaction != nullptr) {
+    // Not ours: what was there before takes it.
+    if ((bus_error_before.sa_flags & SA_SIGINFO) != 0) {
         bus_error_before.sa_sigaction(signal_number, info, context);
         return;
     }
+    const bool sent = info->si_code <= 0;  // by kill or raise, not by a fault
+    if (bus_error_before.sa_handler == SIG_IGN && sent) return;
     if (bus_error_before.sa_handler != SIG_DFL && bus_error_before.sa_handler != SIG_IGN) {
         bus_error_before.sa_handler(signal_number);
         return;
     }
+    // The default ends the program: at once for a signal that was sent
+    // (it is delivered when this handler returns), else when the faulting
+    // access runs again. A fault cannot be ignored.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(SIGBUS, &fallback, nullptr);
+    if (sent) raise(signal_number);
 }
 
 bool catch_bus_errors() {
