@@ -80,8 +80,7 @@ enum class Route {
     // One platform call per byte read or written, and per size asked.
     plain,
     // Fewer calls: the size from the end offset, the bytes of one call
-    // written together, and reads through mapped windows where the file
-    // system keeps them coherent.
+    // written together, and reads through mapped windows.
     fewer_calls,
 };
 
@@ -261,17 +260,23 @@ PlatformPath shape_path(const CheckedName& name) {
 
 // --- Opening ----------------------------------------------------------------
 
-// Takes the answer to the read-and-write open and, while access is
-// refused, asks for writing only and then for reading only.
 // The plain route stays selectable (ZORVANIK_PLAIN_FILES=1), so that both
 // routes can be run side by side.
-Route chosen_route(const platform::Status& status) {
+Route chosen_route(platform::Handle handle, const platform::Status& status) {
     const char* plain = std::getenv("ZORVANIK_PLAIN_FILES");
     if (plain != nullptr && std::strcmp(plain, "1") == 0) return Route::plain;
-    // A device's or a pipe's end offset is not its size as described.
-    return status.regular ? Route::fewer_calls : Route::plain;
+    // Only the regular files of local file systems: there the end offset
+    // is the size, several bytes written at once are those bytes written
+    // in turn, and mappings show every write. A device's, a pipe's or a
+    // kernel file's are not, and a network file system's mapping may not.
+    if (!status.regular) return Route::plain;
+    return platform::coherence_of(handle) == platform::Coherence::mapped_pages_show_every_write
+               ? Route::fewer_calls
+               : Route::plain;
 }
 
+// Takes the answer to the read-and-write open and, while access is
+// refused, asks for writing only and then for reading only.
 OpenFile open_with_fallback(const std::string& path, platform::Opened opened,
                             std::source_location site) {
     Access access = Access::read_write;
@@ -293,11 +298,9 @@ OpenFile open_with_fallback(const std::string& path, platform::Opened opened,
             site);
     }
     OpenFile file{opened.handle, access, 0};
-    file.route = chosen_route(status);
+    file.route = chosen_route(opened.handle, status);
     file.write_refusal = write_refusal;
-    file.reads.in_use =
-        file.route == Route::fewer_calls && access != Access::write_only &&
-        platform::coherence_of(opened.handle) == platform::Coherence::mapped_pages_show_every_write;
+    file.reads.in_use = file.route == Route::fewer_calls && access != Access::write_only;
     return file;
 }
 

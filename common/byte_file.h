@@ -13,9 +13,9 @@
 // the call returns. Every failure raises its numbered error at the byte
 // where it happens; nothing is trapped here.
 //
-// Regular files are reached in fewer platform calls than one per byte:
-// reads through read-only shared mappings (on local file systems, whose
-// mappings show every write at once; a read at or beyond the size last
+// Regular files on local file systems, whose mappings show every write at
+// once, are reached in fewer platform calls than one per byte: reads
+// through read-only shared mappings (a read at or beyond the size last
 // asked goes to the file), the size from the file's end offset, and the
 // bytes of one write_bytes_at call in one write. ZORVANIK_PLAIN_FILES=1 in
 // the environment of an open makes that file take one call per byte.

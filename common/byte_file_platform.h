@@ -67,11 +67,13 @@ enum class Coherence {
     // Mapped pages are the file system's cache itself: a mapping shows
     // every write, through any handle and by any program, at once.
     mapped_pages_show_every_write,
-    // A network, user-space or unknown file system: only reads ask it.
-    only_reads_are_sure,
+    // A network, user-space, kernel or unknown file system: each byte and
+    // each size is asked of it in its own call.
+    one_call_per_access,
 };
-// Whether the file's file system may be read through a mapping. Only local
-// file systems known to keep one cache for mappings and writes qualify.
+// Whether the file's file system may be read through a mapping and asked
+// for its end offset. Only local file systems known to keep one cache for
+// mappings and writes qualify.
 Coherence coherence_of(Handle handle);
 // Tests stand in for the file system's type (as statfs names it) with
 // their own answer; a null query asks the file system again. Returns the

@@ -182,7 +182,7 @@ Coherence coherence_of(Handle handle) {
     for (std::int64_t coherent : coherent_file_systems) {
         if (type == coherent) return Coherence::mapped_pages_show_every_write;
     }
-    return Coherence::only_reads_are_sure;
+    return Coherence::one_call_per_access;
 }
 
 FileSystemTypeQuery set_file_system_type_query(FileSystemTypeQuery query) {

@@ -290,7 +290,7 @@ bool is_mapped(const std::string& path) {
 std::int64_t answered_type = 0;
 std::int64_t answer_type(byte_file_platform::Handle) { return answered_type; }
 
-TEST_F(ByteFileRoutes, OnlyLocalFileSystemsAreReadThroughAMapping) {
+TEST_F(ByteFileRoutes, OnlyLocalFileSystemsTakeFewerCalls) {
     const std::string path = dir_.file("MAPPED.DAT");
     write_file(path, std::string(1000, 'm'));
     struct Case {
@@ -322,6 +322,15 @@ TEST_F(ByteFileRoutes, OnlyLocalFileSystemsAreReadThroughAMapping) {
         EXPECT_EQ(is_mapped(path), c.mapped);
         close_file({data_file});
         EXPECT_FALSE(is_mapped(path));
+    }
+    // A kernel file has no end offset to ask for, and its size is 0.
+    for (Route route : both_routes) {
+        SCOPED_TRACE(name_of(route));
+        const RouteChoice choice(route);
+        open_for_bytes("/proc/self/status", data_file);
+        EXPECT_EQ(file_size(data_file), 0);
+        EXPECT_EQ(read_byte_at(data_file, {1}), 'N');
+        close_file({data_file});
     }
 }
 
