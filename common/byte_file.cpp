@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -70,13 +72,101 @@ const PlatformErrorRow& row_of(int code) {
     return any_other_refusal;
 }
 
+// How an open file is reached. Both routes give the same results: a read
+// sees every earlier write, the size counts every earlier write, every byte
+// written is in the file when the call returns, and a failure comes at the
+// byte where it happens.
+enum class Route {
+    // One platform call per byte read or written, and per size asked.
+    plain,
+    // Fewer calls: the size from the end offset, the bytes of one call
+    // written together, and reads through mapped windows.
+    fewer_calls,
+};
+
+// A mapped piece of the file, window_length bytes from `start`.
+struct Window {
+    std::int64_t start = -1;  // -1: not mapped
+    const std::uint8_t* bytes = nullptr;
+    std::uint64_t last_use = 0;
+};
+
+// Enough windows that the palette (which may straddle two) and the pixels
+// never push each other out: the least recently used one is replaced.
+constexpr std::size_t window_count = 4;
+
+struct MappedReads {
+    bool in_use = false;
+    // The size last answered: a read below it may go through a window (the
+    // file may have been cut short since, which the mapped read notices);
+    // a read at or beyond it goes to the platform, where growth shows.
+    std::int64_t known_size = 0;
+    std::array<Window, window_count> windows{};
+    std::size_t last_window = 0;
+    std::uint64_t uses = 0;
+};
+
 struct OpenFile {
     platform::Handle handle;
     Access access;
     // The offset just behind the last byte transferred. Every access gives
     // its own position, so nothing reads this; it is kept for the record.
     std::int64_t current_offset;
+    Route route = Route::plain;
+    // What refused writing when the open fell back to reading only: a
+    // write through the read-only handle is refused for that reason (a
+    // write-protected medium is "Permission denied", not an access error).
+    int write_refusal = 0;
+    MappedReads reads{};
 };
+
+void drop_window(Window& window) {
+    if (window.bytes != nullptr) platform::unmap_window(window.bytes);
+    window = Window{};
+}
+
+void drop_windows(OpenFile& file) {
+    for (Window& window : file.reads.windows) drop_window(window);
+}
+
+// The byte at `offset` through a window, mapping one when none holds it;
+// nothing when the mapping is refused (the file is then read plainly from
+// now on) or the page was lost to a truncation (the window is dropped).
+std::optional<std::uint8_t> read_through_window(MappedReads& reads, platform::Handle handle,
+                                                std::int64_t offset) {
+    const std::int64_t start = offset - offset % platform::window_length;
+    Window* window = &reads.windows[reads.last_window];
+    if (window->start != start) {
+        window = nullptr;
+        std::size_t oldest = 0;
+        for (std::size_t i = 0; i < window_count; ++i) {
+            if (reads.windows[i].start == start) {
+                window = &reads.windows[i];
+                reads.last_window = i;
+                break;
+            }
+            if (reads.windows[i].last_use < reads.windows[oldest].last_use) oldest = i;
+        }
+        if (window == nullptr) {
+            const platform::Mapped mapped = platform::map_window(handle, start);
+            if (mapped.bytes == nullptr) {
+                reads.in_use = false;
+                return std::nullopt;
+            }
+            window = &reads.windows[oldest];
+            drop_window(*window);
+            *window = {start, mapped.bytes, 0};
+            reads.last_window = oldest;
+        }
+    }
+    window->last_use = ++reads.uses;
+    const platform::MappedByte read = platform::read_mapped(window->bytes + (offset - start));
+    if (read.lost) {
+        drop_window(*window);
+        return std::nullopt;
+    }
+    return read.byte;
+}
 
 // One entry for each open file number.
 class OpenFileTable {
@@ -118,7 +208,9 @@ OpenFile& open_entry(FileNumber number, std::source_location site) {
 // platform answers. Returns 0 or the platform's error code.
 int close_entry(FileNumber number) {
     std::optional<OpenFile> file = table.remove(number);
-    return file ? platform::close_handle(file->handle) : 0;
+    if (!file) return 0;
+    drop_windows(*file);
+    return platform::close_handle(file->handle);
 }
 
 // --- Shaping the checked name for this file system --------------------------
@@ -168,17 +260,35 @@ PlatformPath shape_path(const CheckedName& name) {
 
 // --- Opening ----------------------------------------------------------------
 
+// The plain route stays selectable (ZORVANIK_PLAIN_FILES=1), so that both
+// routes can be run side by side.
+Route chosen_route(platform::Handle handle, const platform::Status& status) {
+    const char* plain = std::getenv("ZORVANIK_PLAIN_FILES");
+    if (plain != nullptr && std::strcmp(plain, "1") == 0) return Route::plain;
+    // Only the regular files of local file systems: there the end offset
+    // is the size, several bytes written at once are those bytes written
+    // in turn, and mappings show every write. A device's, a pipe's or a
+    // kernel file's are not, and a network file system's mapping may not.
+    if (!status.regular) return Route::plain;
+    return platform::coherence_of(handle) == platform::Coherence::mapped_pages_show_every_write
+               ? Route::fewer_calls
+               : Route::plain;
+}
+
 // Takes the answer to the read-and-write open and, while access is
 // refused, asks for writing only and then for reading only.
 OpenFile open_with_fallback(const std::string& path, platform::Opened opened,
                             std::source_location site) {
     Access access = Access::read_write;
+    int write_refusal = 0;
     for (Access lesser : {Access::write_only, Access::read_only}) {
         if (opened.error == 0 || row_of(opened.error).refusal != Refusal::access) break;
         access = lesser;
+        write_refusal = opened.error;
         opened = platform::open_existing(path, lesser);
     }
     if (opened.error != 0) raise_error(row_of(opened.error).number, site);
+    if (access != Access::read_only) write_refusal = 0;
 
     const platform::Status status = platform::describe(opened.handle);
     if (status.error != 0 || status.directory) {
@@ -187,7 +297,11 @@ OpenFile open_with_fallback(const std::string& path, platform::Opened opened,
             status.error != 0 ? row_of(status.error).number : ErrorNumber::path_file_access_error,
             site);
     }
-    return {opened.handle, access, 0};
+    OpenFile file{opened.handle, access, 0};
+    file.route = chosen_route(opened.handle, status);
+    file.write_refusal = write_refusal;
+    file.reads.in_use = file.route == Route::fewer_calls && access != Access::write_only;
+    return file;
 }
 
 OpenFile open_platform_file(const PlatformPath& where, std::source_location site) {
@@ -226,6 +340,13 @@ std::uint8_t read_byte_at(FileNumber number, FilePosition position, std::source_
     if (position.value <= 0) raise_error(ErrorNumber::bad_record_number, site);
     OpenFile& file = open_entry(number, site);
     const std::int64_t offset = std::int64_t{position.value} - 1;
+    if (file.reads.in_use && offset < file.reads.known_size) {
+        if (const std::optional<std::uint8_t> byte =
+                read_through_window(file.reads, file.handle, offset)) {
+            file.current_offset = offset + 1;
+            return *byte;
+        }
+    }
     const platform::Transfer read = platform::read_one(file.handle, offset);
     if (read.error != 0) raise_error(row_of(read.error).number, site);
     file.current_offset = offset + read.count;
@@ -246,16 +367,54 @@ void write_byte_at(FileNumber number, FilePosition position, std::uint8_t byte,
         close_entry(number);
         raise_error(ErrorNumber::disk_full, site);
     }
+    if (written.error == EBADF && file.write_refusal != 0)
+        raise_error(row_of(file.write_refusal).number, site);
     raise_error(row_of(written.error).number, site);
 }
 
+void write_bytes_at(FileNumber number, std::initializer_list<PlacedByte> bytes,
+                    std::source_location site) {
+    const PlacedByte* next = bytes.begin();
+    OpenFile* file = table.find(number);
+    constexpr std::size_t most_together = 16;
+    if (file != nullptr && file->route == Route::fewer_calls && bytes.size() >= 2 &&
+        bytes.size() <= most_together && next->position.value >= 1) {
+        std::array<std::uint8_t, most_together> together{};
+        bool contiguous = true;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            contiguous = contiguous && std::int64_t{next[i].position.value} ==
+                                           std::int64_t{next->position.value} +
+                                               static_cast<std::int64_t>(i);
+            together[i] = next[i].byte;
+        }
+        if (contiguous) {
+            const std::int64_t offset = std::int64_t{next->position.value} - 1;
+            const platform::Written written = platform::write_some(
+                file->handle, offset, together.data(), static_cast<int>(bytes.size()));
+            file->current_offset = offset + written.count;
+            next += written.count;
+        }
+    }
+    // What one write did not store is written byte by byte, so that a full
+    // disk or a refusal comes at the byte where it comes unbuffered.
+    for (; next != bytes.end(); ++next) write_byte_at(number, next->position, next->byte, site);
+}
+
 std::int32_t file_size(FileNumber number, std::source_location site) {
-    const OpenFile& file = open_entry(number, site);
-    const platform::Status status = platform::describe(file.handle);
-    if (status.error != 0) raise_error(row_of(status.error).number, site);
-    if (status.size > std::numeric_limits<std::int32_t>::max())
-        raise_error(ErrorNumber::overflow, site);
-    return static_cast<std::int32_t>(status.size);
+    OpenFile& file = open_entry(number, site);
+    std::int64_t size = 0;
+    if (file.route == Route::fewer_calls) {
+        const platform::Length length = platform::end_offset(file.handle);
+        if (length.error != 0) raise_error(row_of(length.error).number, site);
+        size = length.size;
+    } else {
+        const platform::Status status = platform::describe(file.handle);
+        if (status.error != 0) raise_error(row_of(status.error).number, site);
+        size = status.size;
+    }
+    file.reads.known_size = size;
+    if (size > std::numeric_limits<std::int32_t>::max()) raise_error(ErrorNumber::overflow, site);
+    return static_cast<std::int32_t>(size);
 }
 
 void close_file(std::initializer_list<FileNumber> numbers, std::source_location site) {

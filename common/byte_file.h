@@ -6,11 +6,19 @@
 #include <source_location>
 #include <string_view>
 
-// Byte access to files under small file numbers. Every read and write is
-// one platform call at once and every size is asked of the platform, so a
-// read sees every earlier write, through any file number and by any other
-// program, and every byte written is in its file when the call returns.
-// Every failure raises its numbered error; nothing is trapped here.
+// Byte access to files under small file numbers, with the results of
+// unbuffered access: a read sees every earlier write, through any file
+// number and by any other program, every size is asked of the platform and
+// counts every earlier write, and every byte written is in its file when
+// the call returns. Every failure raises its numbered error at the byte
+// where it happens; nothing is trapped here.
+//
+// Regular files on local file systems, whose mappings show every write at
+// once, are reached in fewer platform calls than one per byte: reads
+// through read-only shared mappings (a read at or beyond the size last
+// asked goes to the file), the size from the file's end offset, and the
+// bytes of one write_bytes_at call in one write. ZORVANIK_PLAIN_FILES=1 in
+// the environment of an open makes that file take one call per byte.
 
 // The number a file is open under: 1 to 255.
 struct FileNumber {
@@ -55,12 +63,24 @@ std::uint8_t read_byte_at(FileNumber number, FilePosition position,
 
 // Stores `byte` at `position`, growing the file when the position lies
 // beyond its end (the gap holds zero bytes). 63 and 52 as for reading, 75
-// when the access does not allow writing. When the file system stores
+// when the access does not allow writing (70 when the file was opened for
+// reading only because its medium is write-protected). When the file system stores
 // nothing (no space, quota, largest file size), the file is closed and its
 // number freed before 61 "Disk full" is raised; what was written before
 // stays in the file.
 void write_byte_at(FileNumber number, FilePosition position, std::uint8_t byte,
                    std::source_location site = std::source_location::current());
+
+// A byte and where it goes.
+struct PlacedByte {
+    FilePosition position;
+    std::uint8_t byte;
+};
+// Stores the bytes in their order with the results of write_byte_at for
+// each in turn: the same errors, a full disk at the same byte. Bytes whose
+// positions follow one another go to the file in one write where they can.
+void write_bytes_at(FileNumber number, std::initializer_list<PlacedByte> bytes,
+                    std::source_location site = std::source_location::current());
 
 // The number of bytes in the file now. 52 for a number that is not open;
 // 6 "Overflow" for a file of 2 GiB or more, whose size a 32-bit count

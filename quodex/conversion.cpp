@@ -22,9 +22,9 @@ void convert_colour_words(WordPositions start) {
         const FilePosition red_at{to_int32(output_position)};
         const FilePosition green_at{to_int32(output_position + 1)};
         const FilePosition blue_at{to_int32(output_position + 2)};
-        write_byte_at(output_file, red_at, to_output_byte(levels.red));
-        write_byte_at(output_file, green_at, to_output_byte(levels.green));
-        write_byte_at(output_file, blue_at, to_output_byte(levels.blue));
+        write_bytes_at(output_file, {{red_at, to_output_byte(levels.red)},
+                                     {green_at, to_output_byte(levels.green)},
+                                     {blue_at, to_output_byte(levels.blue)}});
 
         place_cursor(std::int16_t{10}, std::int16_t{1});
         print_number(divide(input_position, size) * 100, NumberKind::double_precision, LineEnd::no);

@@ -26,9 +26,9 @@ void convert_indexed_pixels(float palette_location, float header) {
         const FilePosition red_at{to_int32(3 * k - 2)};
         const FilePosition green_at{to_int32(3 * k - 1)};
         const FilePosition blue_at{to_int32(3 * k)};
-        write_byte_at(output_file, red_at, to_output_byte(levels.red));
-        write_byte_at(output_file, green_at, to_output_byte(levels.green));
-        write_byte_at(output_file, blue_at, to_output_byte(levels.blue));
+        write_bytes_at(output_file, {{red_at, to_output_byte(levels.red)},
+                                     {green_at, to_output_byte(levels.green)},
+                                     {blue_at, to_output_byte(levels.blue)}});
 
         place_cursor(std::int16_t{10}, std::int16_t{1});
         print_number(divide(input_position, size) * 100, NumberKind::double_precision, LineEnd::no);

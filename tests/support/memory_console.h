@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ public:
     void clear_screen() override { std::fill(cells_.begin(), cells_.end(), ' '); }
     void line_end() override {
         if (bytes_) written_ += "\r\n";
+        if (at_line_end) at_line_end();
     }
     bool keeps_control_bytes() const override { return bytes_; }
     void control_byte(std::uint8_t code) override { written_ += static_cast<char>(code); }
@@ -64,6 +66,10 @@ public:
     void discard_typed_keys() override {}
     void wait_for_key() override {}
     std::string take_typed_ahead() override { return {}; }
+
+    // Called after every line end: a converter's progress line ends once
+    // per pixel, so tests change files between pixels here.
+    std::function<void()> at_line_end;
 
 private:
     int columns_;

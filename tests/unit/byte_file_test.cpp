@@ -4,6 +4,8 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -343,23 +345,14 @@ TEST_F(ByteFile, DriveCIsThisFileSystem) {
     }
 }
 
-// Root is refused nothing by permission bits, so the checks run in a child
-// that has become an ordinary user, and report back what they saw.
-std::string run_as_ordinary_user(const std::function<std::string()>& check) {
+// Runs `check` in a child process and gives back what it reported.
+std::string run_in_child(const std::function<std::string()>& check) {
     int channel[2];
     if (pipe(channel) != 0) return "no pipe";
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        std::string seen;
-        if (geteuid() == 0) {
-            const passwd* nobody = getpwnam("nobody");
-            const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
-            const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
-            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
-                seen = "cannot drop root";
-        }
-        if (seen.empty()) seen = check();
+        const std::string seen = check();
         ssize_t ignored = write(channel[1], seen.data(), seen.size());
         (void)ignored;
         _exit(0);
@@ -374,6 +367,21 @@ std::string run_as_ordinary_user(const std::function<std::string()>& check) {
     int status = 0;
     waitpid(child, &status, 0);
     return seen;
+}
+
+// Root is refused nothing by permission bits, so the checks run in a child
+// that has become an ordinary user, and report back what they saw.
+std::string run_as_ordinary_user(const std::function<std::string()>& check) {
+    return run_in_child([&]() -> std::string {
+        if (geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+            const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                return "cannot drop root";
+        }
+        return check();
+    });
 }
 
 std::string outcome_of(const std::function<void()>& call) {
@@ -416,6 +424,33 @@ TEST_F(ByteFile, AccessFallsBackToWhatThePermissionsAllow) {
     EXPECT_EQ(read_file(in_dir("READ.DAT")), "a");
     EXPECT_EQ(read_file(in_dir("WRITE.DAT")), "b");
     EXPECT_FALSE(std::filesystem::exists(in_dir("closed/NEW.DAT")));
+}
+
+// A read-only mount is a write-protected medium, whether the output file
+// is new (its creation is refused) or there already (the open falls back to
+// reading and the first write is refused): 70 "Permission denied" both
+// times. The mount lives in the child's own mount table.
+TEST_F(ByteFile, ReadOnlyMountIsAWriteProtectedMedium) {
+    const std::string mounted = in_dir("medium");
+    std::filesystem::create_directory(mounted);
+    const std::string seen = run_in_child([&]() -> std::string {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return "no mount";
+        write_file(mounted + "/OLD.RAW", "a");
+        if (mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return "no remount";
+        std::string result = "new " + outcome_of([&] { open_for_bytes(mounted + "/NEW.RAW", two); });
+        open_for_bytes(mounted + "/OLD.RAW", two);
+        result += ", old read " + std::to_string(read_byte_at(two, at(1)));
+        result += ", old write " + outcome_of([&] { write_byte_at(two, at(1), 'b'); });
+        result += ", old write of three " +
+                  outcome_of([&] { write_bytes_at(two, {{at(2), 1}, {at(3), 2}, {at(4), 3}}); });
+        return result;
+    });
+    if (seen == "no mount") GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(seen, "new 70, old read 97, old write 70, old write of three 70");
 }
 
 }  // namespace
