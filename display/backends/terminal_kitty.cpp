@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/cp437.h"
 #include "display/backends/png_writer.h"
 #include "display/snapshot.h"
 
@@ -19,14 +18,6 @@ constexpr std::string_view usual_depth = "0";
 constexpr std::size_t chunk_bytes = 4096;
 
 void add_number(std::string& out, long value) { out += std::to_string(value); }
-
-void add_rgb(std::string& out, std::uint32_t colour) {
-    add_number(out, colour >> 16 & 0xFF);
-    out += ';';
-    add_number(out, colour >> 8 & 0xFF);
-    out += ';';
-    add_number(out, colour & 0xFF);
-}
 
 std::string base64_of(std::string_view bytes) {
     static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -75,16 +66,13 @@ bool TerminalKitty::set_terminal_size(int columns, int rows, int cell_width_px, 
     image_rows_ = cells_of(screen_height_px * factor, cell_height_px, rows);
     left_ = 1 + (columns - image_columns_) / 2;
     top_ = 1 + (rows - image_rows_) / 2;
-    const std::size_t cells = static_cast<std::size_t>(columns) * rows;
-    text_.assign(cells, no_text);
-    shown_.assign(cells, Look{});
+    text_.assign(static_cast<std::size_t>(columns) * rows, no_text);
+    // A cleared cell shows as the image does.
+    cells_.reset({columns, rows, 1, 1, columns}, CellLook{CellLook::Shows::image});
     rows_with_text_.fill(false);
     clear_screen_ = true;
     redraw_all_ = true;
     pending_ = false;
-    cursor_column_ = 0;
-    cursor_row_ = 0;
-    colours_set_.clear();
     return true;
 }
 
@@ -92,8 +80,7 @@ void TerminalKitty::present(const ScreenModel& model, std::string& out, std::siz
     if (factor_ == 0) return;
     const std::size_t limit = out.size() + budget;
     if (clear_screen_) {
-        out += "\x1b[0m\x1b[2J";
-        colours_set_ = "\x1b[0m";
+        cells_.clear_screen(out);
         clear_screen_ = false;
     }
     if (redraw_all_ || model.change_count() != seen_) {
@@ -103,20 +90,13 @@ void TerminalKitty::present(const ScreenModel& model, std::string& out, std::siz
         seen_ = model.change_count();
         redraw_all_ = false;
     }
-    const int cells = static_cast<int>(shown_.size());
-    for (int cell = 0; cell < cells; ++cell) {
-        const Look look = text_[cell] == no_text
-                              ? Look{}
-                              : Look{text_[cell], text_colours_.foreground, text_colours_.background};
-        if (shown_[cell] == look) continue;
-        if (out.size() >= limit) {
-            pending_ = true;
-            return;
-        }
-        send_cell(cell, look, out);
-        shown_[cell] = look;
-    }
-    pending_ = false;
+    pending_ = cells_.send_changes([this](int cell) { return look_of(cell); }, out, limit);
+}
+
+CellLook TerminalKitty::look_of(int cell) const {
+    if (text_[cell] == no_text) return {CellLook::Shows::image};
+    return {CellLook::Shows::character, text_colours_.foreground, text_colours_.background,
+            static_cast<std::uint8_t>(text_[cell])};
 }
 
 // The text goes on lines of its own below the image where the terminal has
@@ -188,8 +168,8 @@ void TerminalKitty::send_image(const ScreenModel& model, std::string& out) {
         if (!encode_png(points.data(), palette, PngColours::indexed, png).empty()) return;
     }
     const std::string data = base64_of(png);
-    cursor_column_ = 0;  // the image goes where it begins, whatever was before
-    move_to(left_, top_, out);
+    cells_.forget_cursor();  // the image goes where it begins, whatever was before
+    cells_.move_to(left_, top_, out);
     // The cursor stays where the image begins (C=1), and no answer comes
     // (q=2): nothing reads the terminal for one.
     std::size_t at = 0;
@@ -255,36 +235,4 @@ void TerminalKitty::paint_text_background(std::vector<std::uint8_t>& points,
         }
     }
     each_painted_row([entry](std::uint8_t* line, int count) { std::fill_n(line, count, entry); });
-}
-
-void TerminalKitty::send_cell(int cell, const Look& look, std::string& out) {
-    const int column = 1 + cell % columns_;
-    const int row = 1 + cell / columns_;
-    move_to(column, row, out);
-    // A cell that shows the image has the terminal's own background.
-    std::string colours = "\x1b[0m";
-    if (look.text != no_text) {
-        colours = "\x1b[38;2;";
-        add_rgb(colours, look.foreground);
-        colours += ";48;2;";
-        add_rgb(colours, look.background);
-        colours += 'm';
-    }
-    if (colours != colours_set_) {
-        out += colours;
-        colours_set_ = colours;
-    }
-    out += look.text == no_text ? std::string_view(" ") : cp437_glyph(static_cast<std::uint8_t>(look.text));
-    cursor_column_ = column < columns_ ? column + 1 : 0;
-}
-
-void TerminalKitty::move_to(int column, int row, std::string& out) {
-    if (cursor_column_ == column && cursor_row_ == row) return;
-    out += "\x1b[";
-    add_number(out, row);
-    out += ';';
-    add_number(out, column);
-    out += 'H';
-    cursor_column_ = column;
-    cursor_row_ = row;
 }

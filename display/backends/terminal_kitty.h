@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/backends/terminal_cells.h"
 #include "display/readable_text.h"
 #include "display/screen_model.h"
 
@@ -52,22 +53,13 @@ public:
 private:
     static constexpr std::int16_t no_text = -1;
 
-    // What one terminal cell shows: the image, or a character of the text
-    // layer in the text colours.
-    struct Look {
-        std::int16_t text = no_text;
-        std::uint32_t foreground = 0;  // 0xRRGGBB, 0 with no text
-        std::uint32_t background = 0;
-
-        friend bool operator==(const Look&, const Look&) = default;
-    };
-
     void compute_text(const ScreenModel& model);
     void send_image(const ScreenModel& model, std::string& out);
     void paint_text_background(std::vector<std::uint8_t>& points,
                                std::array<PaletteColour, palette_entries>& palette) const;
-    void send_cell(int cell, const Look& look, std::string& out);
-    void move_to(int column, int row, std::string& out);
+    // What the cell shows: the image, or a character of the text layer in
+    // the text colours.
+    CellLook look_of(int cell) const;
 
     int columns_ = 0;
     int rows_ = 0;
@@ -80,7 +72,6 @@ private:
     int top_ = 1;
 
     std::vector<std::int16_t> text_;  // per terminal cell, the character shown over the image
-    std::vector<Look> shown_;         // per terminal cell, what the terminal shows
     // Runs of text-layer cells that the image shows without their glyphs,
     // since the text over it stands for them.
     struct Painted {
@@ -97,9 +88,6 @@ private:
     bool redraw_all_ = true;
     bool pending_ = false;
     ChangeCount seen_ = 0;
-    // The cursor as our output left it (column 0 when not known), and the
-    // last colours set.
-    int cursor_column_ = 0;
-    int cursor_row_ = 0;
-    std::string colours_set_;
+    // The cells of the whole terminal, a few of them text.
+    TerminalCells cells_{TerminalCells::CursorMoves::to_position, TerminalCells::ColourChanges::whole_pair};
 };

@@ -3,26 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "common/cp437.h"
-
 namespace {
-
-constexpr std::string_view upper_half_block = "\xE2\x96\x80";
 
 // Each 6-bit channel c as the byte (c * 255 + 31) / 63, so 63 gives 255.
 std::uint32_t colour_of(PaletteColour entry) {
     auto byte = [](std::uint8_t channel) { return (channel * 255u + 31u) / 63u; };
     return byte(entry.red) << 16 | byte(entry.green) << 8 | byte(entry.blue);
-}
-
-void add_number(std::string& out, unsigned value) { out += std::to_string(value); }
-
-void add_rgb(std::string& out, std::uint32_t colour) {
-    add_number(out, colour >> 16 & 0xFF);
-    out += ';';
-    add_number(out, colour >> 8 & 0xFF);
-    out += ';';
-    add_number(out, colour & 0xFF);
 }
 
 // Drawn point i of `count` stands for the screen points from starts[i] up
@@ -70,16 +56,11 @@ void TerminalPicture::set_terminal_size(int columns, int rows) {
     x_start_ = box_starts(layout_.width, screen_width_px);
     y_start_ = box_starts(layout_.height, screen_height_px);
     points_.assign(static_cast<std::size_t>(layout_.width) * layout_.height, 0);
-    const std::size_t cells = static_cast<std::size_t>(layout_.width) * layout_.cell_rows();
-    text_.assign(cells, no_text);
-    shown_.assign(cells, Look{});
+    text_.assign(static_cast<std::size_t>(layout_.width) * layout_.cell_rows(), no_text);
+    cells_.reset({layout_.width, layout_.cell_rows(), layout_.left, layout_.top, layout_.columns}, CellLook{});
     redraw_all_ = true;
     clear_screen_ = true;
     pending_ = false;
-    cursor_column_ = 0;
-    cursor_row_ = 0;
-    foreground_known_ = false;
-    background_known_ = false;
 }
 
 void TerminalPicture::present(const ScreenModel& model, std::string& out, std::size_t budget) {
@@ -101,24 +82,10 @@ void TerminalPicture::present(const ScreenModel& model, std::string& out, std::s
 
     const std::size_t limit = out.size() + budget;
     if (clear_screen_) {
-        out += "\x1b[0m\x1b[2J";
-        foreground_known_ = false;
-        background_known_ = false;
-        cursor_column_ = 0;
+        cells_.clear_screen(out);
         clear_screen_ = false;
     }
-    const int cells = static_cast<int>(shown_.size());
-    for (int cell = 0; cell < cells; ++cell) {
-        const Look look = look_of(cell);
-        if (shown_[cell] == look) continue;
-        if (out.size() >= limit) {
-            pending_ = true;
-            return;
-        }
-        send_cell(cell, look, out);
-        shown_[cell] = look;
-    }
-    pending_ = false;
+    pending_ = cells_.send_changes([this](int cell) { return look_of(cell); }, out, limit);
 }
 
 void TerminalPicture::take_palette(const ScreenModel& model) {
@@ -219,73 +186,15 @@ void TerminalPicture::compute_text(const ScreenModel& model) {
     }
 }
 
-TerminalPicture::Look TerminalPicture::look_of(int cell) const {
-    if (text_[cell] != no_text) return {text_colour_, text_background_, text_[cell], true};
+CellLook TerminalPicture::look_of(int cell) const {
+    if (text_[cell] != no_text) {
+        return {CellLook::Shows::character, text_colour_, text_background_, static_cast<std::uint8_t>(text_[cell])};
+    }
     const int column = cell % layout_.width;
     const int upper_row = cell / layout_.width * 2;
     const Colour upper = points_[static_cast<std::size_t>(upper_row) * layout_.width + column];
     const Colour lower = upper_row + 1 < layout_.height
                              ? points_[static_cast<std::size_t>(upper_row + 1) * layout_.width + column]
-                             : terminal_background;
-    return {upper, lower, no_text, true};
-}
-
-void TerminalPicture::send_cell(int cell, const Look& look, std::string& out) {
-    const int column = layout_.left + cell % layout_.width;
-    const int row = layout_.top + cell / layout_.width;
-    move_to(column, row, out);
-    if (look.text != no_text) {
-        set_colours(look.upper, look.lower, out);
-        out += cp437_glyph(static_cast<std::uint8_t>(look.text));
-    } else if (look.upper == look.lower) {
-        // A blank in the background colour needs no foreground.
-        set_colours(std::nullopt, look.lower, out);
-        out += ' ';
-    } else {
-        set_colours(look.upper, look.lower, out);
-        out += upper_half_block;
-    }
-    cursor_column_ = column < layout_.columns ? column + 1 : 0;
-}
-
-void TerminalPicture::move_to(int column, int row, std::string& out) {
-    if (cursor_column_ == column && cursor_row_ == row) return;
-    if (cursor_column_ != 0 && cursor_row_ == row && column > cursor_column_) {
-        out += "\x1b[";
-        if (column - cursor_column_ > 1) add_number(out, static_cast<unsigned>(column - cursor_column_));
-        out += 'C';
-    } else {
-        out += "\x1b[";
-        add_number(out, static_cast<unsigned>(row));
-        out += ';';
-        add_number(out, static_cast<unsigned>(column));
-        out += 'H';
-    }
-    cursor_column_ = column;
-    cursor_row_ = row;
-}
-
-void TerminalPicture::set_colours(std::optional<Colour> foreground, Colour background, std::string& out) {
-    const bool new_foreground = foreground && (!foreground_known_ || *foreground != foreground_);
-    const bool new_background = !background_known_ || background != background_;
-    if (!new_foreground && !new_background) return;
-    out += "\x1b[";
-    if (new_foreground) {
-        out += "38;2;";
-        add_rgb(out, *foreground);
-        foreground_ = *foreground;
-        foreground_known_ = true;
-        if (new_background) out += ';';
-    }
-    if (new_background) {
-        if (background == terminal_background) {
-            out += "49";
-        } else {
-            out += "48;2;";
-            add_rgb(out, background);
-        }
-        background_ = background;
-        background_known_ = true;
-    }
-    out += 'm';
+                             : CellLook::terminal_background;
+    return {CellLook::Shows::points, upper, lower};
 }

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "display/backends/terminal_cells.h"
 #include "display/readable_text.h"
 #include "display/screen_model.h"
 
@@ -56,32 +56,16 @@ public:
     bool pending() const { return pending_; }
 
 private:
-    // A colour as 0xRRGGBB, or the terminal's own background.
-    using Colour = std::uint32_t;
-    static constexpr Colour terminal_background = 0xFF000000u;
+    using Colour = CellLook::Colour;
     static constexpr std::int16_t no_text = -1;
-
-    // What one terminal cell shows: two points, or a character of the text
-    // layer (in `upper` on `lower`).
-    struct Look {
-        Colour upper = 0;
-        Colour lower = 0;
-        std::int16_t text = no_text;
-        bool known = false;
-
-        friend bool operator==(const Look&, const Look&) = default;
-    };
 
     void take_palette(const ScreenModel& model);
     void compute_points(const ScreenModel& model, int first_x, int end_x, int first_y, int end_y);
     void compute_changed_points(const ScreenModel& model);
     void compute_text(const ScreenModel& model);
-    Look look_of(int cell) const;
-    void send_cell(int cell, const Look& look, std::string& out);
-    void move_to(int column, int row, std::string& out);
-    // Sets the colours that differ from those in force; no foreground for
-    // a cell that shows none.
-    void set_colours(std::optional<Colour> foreground, Colour background, std::string& out);
+    // What the cell shows: two points, or a character of the text layer
+    // (in the text colour on its background).
+    CellLook look_of(int cell) const;
 
     TerminalLayout layout_;
     // The points of the screen that each drawn point averages: from
@@ -90,22 +74,16 @@ private:
     std::vector<int> y_start_;
     std::vector<Colour> points_;       // width x height drawn points
     std::vector<std::int16_t> text_;   // per cell, the character shown over the picture
-    std::vector<Look> shown_;          // per cell, what the terminal shows
     Colour palette_[palette_entries]{};
     Colour text_colour_ = 0;
     Colour text_background_ = 0;
+
+    // Many small cells: a step forward within a row is shorter than a
+    // position.
+    TerminalCells cells_{TerminalCells::CursorMoves::forward_within_row, TerminalCells::ColourChanges::by_field};
 
     bool redraw_all_ = true;
     bool clear_screen_ = true;
     bool pending_ = false;
     ChangeCount seen_ = 0;
-
-    // The terminal's cursor and colours as our output left them; column 0
-    // when not known.
-    int cursor_column_ = 0;
-    int cursor_row_ = 0;
-    bool foreground_known_ = false;
-    bool background_known_ = false;
-    Colour foreground_ = 0;
-    Colour background_ = 0;
 };
