@@ -264,25 +264,16 @@ private:
             }
         }
         output_.clear();
-        if (kitty_in_use_) {
-            kitty_image_shown = 1;
-            kitty_.present(*model_, output_, present_budget);
-        } else if (sixel_in_use_) {
-            sixel_.present(*model_, output_, present_budget);
-        } else {
-            picture_.present(*model_, output_, present_budget);
-        }
+        if (form_ == &kitty_) kitty_image_shown = 1;
+        form_->present(*model_, output_, present_budget);
         write_all(STDOUT_FILENO, output_);
     }
 
-    bool drawing_pending() const {
-        if (kitty_in_use_) return kitty_.pending();
-        return sixel_in_use_ ? sixel_.pending() : picture_.pending();
-    }
+    bool drawing_pending() const { return form_->pending(); }
 
     // A kitty image where the terminal is known to draw one, else sixels
     // where the terminal draws them, each where the screen fits once at
-    // least; else half blocks.
+    // least; else half blocks, which fit every size.
     void lay_out(const winsize& size) {
         size_ = size;
         int cell_width_px = 0;
@@ -294,13 +285,18 @@ private:
             cell_width_px = abilities.area_width_px / abilities.area_columns;
             cell_height_px = abilities.area_height_px / abilities.area_rows;
         }
-        kitty_in_use_ = abilities.kitty &&
-                        kitty_.set_terminal_size(size.ws_col, size.ws_row, cell_width_px, cell_height_px);
+        const TerminalGeometry terminal{size.ws_col, size.ws_row, cell_width_px, cell_height_px};
+        DrawingForm* const forms[] = {abilities.kitty ? &kitty_ : nullptr, abilities.sixel ? &sixel_ : nullptr,
+                                      &picture_};
+        form_ = &picture_;
+        for (DrawingForm* form : forms) {
+            if (form != nullptr && form->set_terminal_size(terminal)) {
+                form_ = form;
+                break;
+            }
+        }
         // An image left from a larger size would show through blank cells.
-        if (!kitty_in_use_) delete_kitty_image();
-        sixel_in_use_ = !kitty_in_use_ && abilities.sixel &&
-                        sixel_.set_terminal_size(size.ws_col, size.ws_row, cell_width_px, cell_height_px);
-        if (!kitty_in_use_ && !sixel_in_use_) picture_.set_terminal_size(size.ws_col, size.ws_row);
+        if (form_ != &kitty_) delete_kitty_image();
     }
 
     // Asks what the terminal can draw. A terminal that claims sixels in its
@@ -365,9 +361,9 @@ private:
     const ScreenModel* model_ = nullptr;
     TerminalPicture picture_;
     TerminalSixel sixel_;
-    bool sixel_in_use_ = false;
     TerminalKitty kitty_;
-    bool kitty_in_use_ = false;
+    // The form that draws at the terminal's present size.
+    DrawingForm* form_ = &picture_;
     winsize size_{};
     std::string output_;
     unsigned resize_seen_ = 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/backends/drawing_form.h"
 #include "display/backends/terminal_cells.h"
 #include "display/readable_text.h"
 #include "display/screen_model.h"
@@ -34,12 +35,15 @@ inline constexpr std::string_view kitty_image_deletion = "\x1b_Ga=d,d=I,i=320200
 using EnvironmentLookup = std::function<const char*(const char* name)>;
 bool kitty_graphics_known(const EnvironmentLookup& variable);
 
-class TerminalKitty {
+class TerminalKitty final : public DrawingForm {
 public:
     // The terminal's size in cells and the size of one cell in pixels.
     // False when the screen does not fit once (the caller then draws
     // otherwise). The next present clears the screen and draws everything.
     bool set_terminal_size(int columns, int rows, int cell_width_px, int cell_height_px);
+    bool set_terminal_size(const TerminalGeometry& terminal) override {
+        return set_terminal_size(terminal.columns, terminal.rows, terminal.cell_width_px, terminal.cell_height_px);
+    }
     int factor() const { return factor_; }
 
     // Appends to `out` the image, when the model changed since the last
@@ -47,8 +51,8 @@ public:
     // shows. The image goes whole, however long; cells stop once `out` has
     // grown by `budget` bytes, and the rest follows on the next present
     // (see pending()).
-    void present(const ScreenModel& model, std::string& out, std::size_t budget);
-    bool pending() const { return pending_; }
+    void present(const ScreenModel& model, std::string& out, std::size_t budget) override;
+    bool pending() const override { return pending_; }
 
 private:
     static constexpr std::int16_t no_text = -1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/backends/drawing_form.h"
 #include "display/backends/terminal_cells.h"
 #include "display/readable_text.h"
 #include "display/screen_model.h"
@@ -40,20 +41,25 @@ struct TerminalLayout {
 // the largest fraction.
 TerminalLayout lay_out_picture(int columns, int rows);
 
-class TerminalPicture {
+class TerminalPicture final : public DrawingForm {
 public:
     // A terminal of this size whose screen shows nothing known yet; the
     // next present clears it and draws everything.
     void set_terminal_size(int columns, int rows);
+    // Half blocks fit every size.
+    bool set_terminal_size(const TerminalGeometry& terminal) override {
+        set_terminal_size(terminal.columns, terminal.rows);
+        return true;
+    }
     const TerminalLayout& layout() const { return layout_; }
 
     // Appends to `out` the bytes that bring the terminal up to date with
     // the model. Stops after the cell that takes `out` past `budget` more
     // bytes; the rest follows on the next present (see pending()).
-    void present(const ScreenModel& model, std::string& out, std::size_t budget);
+    void present(const ScreenModel& model, std::string& out, std::size_t budget) override;
 
     // Cells that the last present did not get to.
-    bool pending() const { return pending_; }
+    bool pending() const override { return pending_; }
 
 private:
     using Colour = CellLook::Colour;

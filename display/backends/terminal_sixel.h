@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "display/backends/drawing_form.h"
 #include "display/readable_text.h"
 #include "display/screen_model.h"
 
@@ -16,18 +17,21 @@
 // when points under it changed (then from the first to the last changed
 // terminal column), or the palette did. The status text shows in colours
 // that can be read (readable_text.h).
-class TerminalSixel {
+class TerminalSixel final : public DrawingForm {
 public:
     // The terminal's size in cells and the size of one cell in pixels.
     // False when the screen does not fit once (the caller then draws
     // otherwise).
     bool set_terminal_size(int columns, int rows, int cell_width_px, int cell_height_px);
+    bool set_terminal_size(const TerminalGeometry& terminal) override {
+        return set_terminal_size(terminal.columns, terminal.rows, terminal.cell_width_px, terminal.cell_height_px);
+    }
     int factor() const { return factor_; }
 
     // Appends the strips that changed since the last present to `out`,
     // stopping after the strip that takes it past `budget` more bytes.
-    void present(const ScreenModel& model, std::string& out, std::size_t budget);
-    bool pending() const { return pending_; }
+    void present(const ScreenModel& model, std::string& out, std::size_t budget) override;
+    bool pending() const override { return pending_; }
 
     // The pixels [x0, x1) x [y0, y1) of the scaled screen as one sixel
     // image with transparent gaps, defining the colours that it uses.
