@@ -12,7 +12,10 @@
 #include "display/screen_model.h"
 #include "support/memory_console.h"
 #include "support/process.h"
+#include "support/closed_files.h"
+#include "support/headless_display.h"
 #include "support/raised_error.h"
+#include "support/scoped_failure_handler.h"
 #include "zorvanik/inspector_state.h"
 
 // The inspector's pieces on a data file opened under number 1 and the
@@ -20,20 +23,9 @@
 // text layer. Raised errors are thrown, so that a test can see them.
 class InspectorFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_handler_ = set_failure_handler(throw_raised_error);
-        setenv("ZORVANIK_DISPLAY", "headless", 1);
-        unsetenv("ZORVANIK_SNAPSHOT");
-        if (graphics_screen_model() != nullptr) enter_text_screen();
+    InspectorFixture() {
         use_memory_console(80, 25);
         inspector = InspectorState{};
-    }
-
-    void TearDown() override {
-        if (graphics_screen_model() != nullptr) enter_text_screen();
-        close_file();
-        unsetenv("ZORVANIK_DISPLAY");
-        set_failure_handler(previous_handler_);
     }
 
     // Writes the data file, opens it and enters the graphics screen.
@@ -56,8 +48,14 @@ protected:
         return text;
     }
 
+private:
+    ScopedFailureHandler raised_errors_thrown_;
+
+protected:
     ScopedTempDir directory_;
 
 private:
-    FailureHandler previous_handler_ = nullptr;
+    ClosedFilesAtEnd closed_files_;
+    // Left before the files are closed.
+    HeadlessDisplay display_;
 };

@@ -21,7 +21,9 @@
 #include "quodex/conversion.h"
 #include "support/memory_console.h"
 #include "support/process.h"
+#include "support/closed_files.h"
 #include "support/raised_error.h"
+#include "support/scoped_failure_handler.h"
 #include "velbrum/conversion.h"
 
 namespace {
@@ -98,11 +100,6 @@ void expect_equal(const Outcome& plain, const Outcome& fewer) {
 
 class ByteFileRoutes : public testing::Test {
   protected:
-    void SetUp() override { previous_handler_ = set_failure_handler(throw_raised_error); }
-    void TearDown() override {
-        close_file();
-        set_failure_handler(previous_handler_);
-    }
 
     Outcome convert(Route route, const Conversion& c) {
         const RouteChoice choice(route);
@@ -145,10 +142,14 @@ class ByteFileRoutes : public testing::Test {
         expect_equal(convert(Route::plain, c), convert(Route::fewer_calls, c));
     }
 
+  private:
+    ScopedFailureHandler raised_errors_thrown_;
+
+  protected:
     ScopedTempDir dir_;
 
   private:
-    FailureHandler previous_handler_ = nullptr;
+    ClosedFilesAtEnd closed_files_;
 };
 
 std::string random_bytes(std::mt19937& random, std::size_t size, int limit) {

@@ -21,7 +21,9 @@
 
 #include "common/failure.h"
 #include "support/process.h"
+#include "support/closed_files.h"
 #include "support/raised_error.h"
+#include "support/scoped_failure_handler.h"
 
 namespace {
 
@@ -43,18 +45,16 @@ std::string bytes_of(FileNumber number) {
 // closed, so that the numbers are free for the next.
 class ByteFile : public testing::Test {
   protected:
-    void SetUp() override { previous_handler_ = set_failure_handler(throw_raised_error); }
-    void TearDown() override {
-        close_file();
-        set_failure_handler(previous_handler_);
-    }
-
     std::string in_dir(const std::string& name) const { return dir.path() + "/" + name; }
 
+  private:
+    ScopedFailureHandler raised_errors_thrown_;
+
+  protected:
     ScopedTempDir dir;
 
   private:
-    FailureHandler previous_handler_ = nullptr;
+    ClosedFilesAtEnd closed_files_;
 };
 
 TEST_F(ByteFile, NamesAndNumbersRefusedBeforeTheFileSystemIsAsked) {

@@ -4,18 +4,15 @@
 
 #include "common/failure.h"
 #include "support/memory_console.h"
-#include "support/raised_error.h"
 #include "support/process.h"
+#include "support/raised_error.h"
+#include "support/scoped_failure_handler.h"
 
 namespace {
 
 class ConsoleTest : public ::testing::Test {
-protected:
-    void SetUp() override { previous_ = set_failure_handler(throw_raised_error); }
-    void TearDown() override { set_failure_handler(previous_); }
-
 private:
-    FailureHandler previous_ = nullptr;
+    ScopedFailureHandler raised_errors_thrown_;
 };
 
 TEST_F(ConsoleTest, ExactlyFullRowThenLineEndLeavesNoEmptyRow) {

@@ -11,7 +11,9 @@
 #include "display/font.h"
 #include "display/screen_model.h"
 #include "support/memory_console.h"
+#include "support/headless_display.h"
 #include "support/raised_error.h"
+#include "support/scoped_failure_handler.h"
 
 namespace {
 
@@ -30,20 +32,11 @@ constexpr std::int32_t palette_value(int red, int green, int blue) { return blue
 // Every test starts on a text screen of 80 columns shown in memory, with
 // the headless backend.
 class DisplayTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = set_failure_handler(throw_raised_error);
-        setenv("ZORVANIK_DISPLAY", "headless", 1);
-        unsetenv("ZORVANIK_SNAPSHOT");
-        if (graphics_screen_model() != nullptr) enter_text_screen();
-        console_ = &use_memory_console(80, 25);
-    }
-    void TearDown() override {
-        if (graphics_screen_model() != nullptr) enter_text_screen();
-        unsetenv("ZORVANIK_DISPLAY");
-        set_failure_handler(previous_);
-    }
+private:
+    ScopedFailureHandler raised_errors_thrown_;
+    HeadlessDisplay display_;
 
+protected:
     const ScreenModel& graphics() {
         enter_graphics_screen();
         return *graphics_screen_model();
@@ -55,10 +48,7 @@ protected:
         return count;
     }
 
-    MemoryConsole* console_ = nullptr;
-
-private:
-    FailureHandler previous_ = nullptr;
+    MemoryConsole* console_ = &use_memory_console(80, 25);
 };
 
 TEST_F(DisplayTest, GraphicsScreenStartsBlackWithTheDefaultPaletteAndFortyColumns) {

@@ -9,6 +9,7 @@
 #include "common/failure.h"
 #include "support/memory_console.h"
 #include "support/raised_error.h"
+#include "support/scoped_failure_handler.h"
 
 namespace {
 
@@ -27,12 +28,8 @@ class InputKeys final : public KeySource {
 };
 
 class PromptTest : public ::testing::Test {
-  protected:
-    void SetUp() override { previous_ = set_failure_handler(throw_raised_error); }
-    void TearDown() override { set_failure_handler(previous_); }
-
   private:
-    FailureHandler previous_ = nullptr;
+    ScopedFailureHandler raised_errors_thrown_;
 };
 
 // As with redirected output: no echo while typing, the reply written once

@@ -8,7 +8,9 @@
 #include "common/failure.h"
 #include "support/memory_console.h"
 #include "support/process.h"
+#include "support/closed_files.h"
 #include "support/raised_error.h"
+#include "support/scoped_failure_handler.h"
 
 namespace {
 
@@ -40,17 +42,14 @@ int count_lines(const std::string& bytes) {
 }
 
 class QuodexConversion : public ::testing::Test {
-protected:
-    void SetUp() override { previous_ = set_failure_handler(throw_raised_error); }
-    void TearDown() override {
-        close_file();
-        set_failure_handler(previous_);
-    }
+private:
+    ScopedFailureHandler raised_errors_thrown_;
 
+protected:
     ScopedTempDir directory_;
 
 private:
-    FailureHandler previous_ = nullptr;
+    ClosedFilesAtEnd closed_files_;
 };
 
 // Past 2^24 single precision can no longer step by 3 (the output position)

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "common/console.h"
 #include "display/display.h"
 #include "support/memory_console.h"
 #include "support/png_image.h"
 #include "support/process.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -26,8 +25,7 @@ TEST(Snapshot, ChannelsBecomeBytesRoundedToNearest) {
 TEST(Snapshot, LeavingTheGraphicsScreenWritesThePicture) {
     ScopedTempDir directory;
     const std::string path = directory.file("screen.png");
-    setenv("ZORVANIK_DISPLAY", "headless", 1);
-    setenv("ZORVANIK_SNAPSHOT", path.c_str(), 1);
+    const ScopedEnvironment environment{{"ZORVANIK_DISPLAY", "headless"}, {"ZORVANIK_SNAPSHOT", path}};
     use_memory_console(80, 25);
     enter_graphics_screen();
     for (int y = 0; y < 200; ++y) {
@@ -41,8 +39,6 @@ TEST(Snapshot, LeavingTheGraphicsScreenWritesThePicture) {
     place_cursor(25, 1);
     print_text("Zorvanik 320x200", LineEnd::no);
     enter_text_screen();
-    unsetenv("ZORVANIK_SNAPSHOT");
-    unsetenv("ZORVANIK_DISPLAY");
     EXPECT_EQ(compare_with_golden(path, GOLDEN_DIR "/display_snapshot.png"), "");
 }
 

@@ -8,16 +8,12 @@
 
 #include "display/display_backend.h"
 #include "display/snapshot.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
 class WindowBackendTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
-    void TearDown() override {
-        if (backend_ != nullptr) backend_->stop();
-        unsetenv("SDL_VIDEODRIVER");
-    }
 
     void start() {
         if (backend_ == nullptr) backend_ = make_window_backend(DriverChoice::forced);
@@ -56,6 +52,8 @@ protected:
         }
     }
 
+    ScopedEnvironment dummy_driver_{{"SDL_VIDEODRIVER", "dummy"}};
+    // Stopped when it goes, before the driver's variable is restored.
     std::unique_ptr<DisplayBackend> backend_;
     SDL_Window* window_ = nullptr;
 };
