@@ -18,14 +18,20 @@ Working store_counter(Working value, std::source_location site) {
 
 namespace {
 
+// Rounds in the x87 control word's mode, which no part of the suite
+// changes from its default: to nearest, ties to even. One fistp into 64
+// bits; a value beyond 64 bits, an infinity and a NaN give the integer
+// indefinite, -2^63, which every range check below refuses.
+inline std::int64_t round_to_int64(Working value) {
+    std::int64_t rounded;
+    asm("fistpll %0" : "=m"(rounded) : "t"(value) : "st");
+    return rounded;
+}
+
 template <typename Integer>
 Integer round_to(Working value, std::source_location site) {
-    // rintl rounds in the current mode, which is to nearest, ties to even.
-    // (nearbyintl would keep the inexact flag clear, which nothing reads,
-    // at the price of saving the FPU state: some 25 times slower.)
-    Working rounded = std::rint(value);
-    if (!(rounded >= static_cast<Working>(std::numeric_limits<Integer>::min()) &&
-          rounded <= static_cast<Working>(std::numeric_limits<Integer>::max()))) {
+    const std::int64_t rounded = round_to_int64(value);
+    if (rounded < std::numeric_limits<Integer>::min() || rounded > std::numeric_limits<Integer>::max()) {
         raise_error(ErrorNumber::overflow, site);
     }
     return static_cast<Integer>(rounded);
