@@ -42,14 +42,12 @@ struct Display {
 
 Display* the_display = nullptr;
 
-void restore_screen_at_end() { restore_start_screen(); }
-
 // Set up by the first display operation of the run; from then on every end
 // returns to the start-up screen.
 Display& display() {
     if (the_display == nullptr) {
         the_display = new Display;
-        add_screen_action(restore_screen_at_end);
+        take_screen_action();
     }
     return *the_display;
 }
@@ -142,6 +140,7 @@ void leave_graphics(Display& d) {
     d.backend->stop();
     d.backend.reset();
     d.screen = Screen::text;
+    set_graphics_screen_hooks(nullptr);
     set_key_wait(nullptr);
     hand_text_to(nullptr);
 }
@@ -163,6 +162,10 @@ DisplayKey next_key(Display& d, std::chrono::milliseconds wait) {
     return {};
 }
 
+void follow_text_position(TextPosition position) { the_display->layer.set_position(position); }
+void leave_graphics_screen() { leave_graphics(*the_display); }
+constexpr GraphicsScreenHooks graphics_hooks{follow_text_position, leave_graphics_screen};
+
 }  // namespace
 
 void enter_graphics_screen(std::source_location site) {
@@ -181,6 +184,7 @@ void enter_graphics_screen(std::source_location site) {
     d.model.reset();
     d.layer.set_position({1, 1});
     d.screen = Screen::graphics;
+    set_graphics_screen_hooks(&graphics_hooks);
     hand_text_to(&d.layer);
     set_console_screen(text_columns, text_rows, ScreenClear::no);
     d.backend->set_title(d.title);
@@ -223,21 +227,6 @@ void plot_point(Working x, Working y, std::int16_t colour, std::source_location 
     }
 }
 
-void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
-                  std::source_location site) {
-    Display& d = display();
-    TextPosition at = console_position();
-    int new_row = row.value_or(static_cast<std::int16_t>(at.row));
-    int new_column = column.value_or(static_cast<std::int16_t>(std::min(at.column, console_columns())));
-    if (new_row < 1 || new_row > console_rows() || new_column < 1 || new_column > console_columns()) {
-        raise_error(ErrorNumber::illegal_function_call, site);
-    }
-    set_console_position({new_row, new_column});
-    // With standard output redirected the console keeps its own position;
-    // the text layer follows it.
-    if (d.screen == Screen::graphics) d.layer.set_position({new_row, new_column});
-}
-
 void write_text_char(std::uint8_t code) {
     Display& d = display();
     if (d.screen == Screen::graphics) {
@@ -271,15 +260,6 @@ std::string poll_key() {
     if (d.screen == Screen::graphics) present_if_due(d);
     if (key.kind == DisplayKey::Kind::input_ended) end_program();
     return key.text();
-}
-
-void restore_start_screen() {
-    if (the_display == nullptr) return;
-    Display& d = *the_display;
-    if (d.screen == Screen::graphics) leave_graphics(d);
-    if (console_columns() != start_columns() || console_rows() != start_rows()) {
-        set_console_screen(start_columns(), start_rows(), ScreenClear::yes);
-    }
 }
 
 void set_display_title(std::string_view title) {

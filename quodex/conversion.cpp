@@ -4,7 +4,7 @@
 
 #include "common/colour_word.h"
 #include "common/console.h"
-#include "display/display.h"
+#include "display/text_screen.h"
 
 void convert_colour_words(WordPositions start) {
     Working input_position = store_counter(start.input_position);

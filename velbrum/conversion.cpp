@@ -5,7 +5,7 @@
 #include "common/colour_word.h"
 #include "common/console.h"
 #include "common/numbers.h"
-#include "display/display.h"
+#include "display/text_screen.h"
 
 void convert_indexed_pixels(float palette_location, float header) {
     Working input_position = store_counter(Working{header} + 1);
