@@ -9,16 +9,13 @@
 
 namespace {
 
-// Decimal digits of a finite, positive value: the first `count` (at most
-// 17) from its first significant digit on, whose power of ten is
-// `exponent`; any digits after them are cut off, not rounded.
-struct Decimal {
-    std::array<char, 17> digits;
-    int count;
+// The first 17 significant decimal digits of a finite, positive value, cut
+// off (not rounded) after the 17th, as an integer from 10^16 to 10^17 - 1;
+// `exponent` is the power of ten of the first digit.
+struct Cut17 {
+    std::uint64_t digits;
     int exponent;
 };
-
-constexpr std::uint64_t ten_to_17 = 100'000'000'000'000'000ULL;
 
 __extension__ using Wide = unsigned __int128;
 
@@ -33,6 +30,8 @@ constexpr std::array<Wide, 23> powers_of_ten = [] {
     return powers;
 }();
 
+constexpr std::uint64_t ten_to(int power) { return static_cast<std::uint64_t>(powers_of_ten[static_cast<std::size_t>(power)]); }
+
 // "00" to "99", so that digits come two to a division.
 constexpr std::array<char, 200> digit_pairs = [] {
     std::array<char, 200> pairs{};
@@ -45,7 +44,7 @@ constexpr std::array<char, 200> digit_pairs = [] {
 
 int digit_count(std::uint64_t number) {
     int count = 1;
-    for (std::uint64_t bound = 10; count < 20 && number >= bound; bound *= 10) ++count;
+    while (count < 20 && number >= ten_to(count)) ++count;
     return count;
 }
 
@@ -60,80 +59,64 @@ void write_digits(std::uint64_t number, char* out, int count) {
     if (count == 1) out[0] = static_cast<char>('0' + number);
 }
 
+// Brings `whole`, the cut digits of the value times 10^-power_of_ten, to
+// exactly 17 digits: cutting digits off a cut number gives the cut digits
+// of the value, and a shorter one is exact and takes zeros.
+Cut17 cut_to_17(std::uint64_t whole, int power_of_ten) {
+    const int count = digit_count(whole);
+    if (count > 17) {
+        whole /= ten_to(count - 17);
+    } else {
+        whole *= ten_to(17 - count);
+    }
+    return {whole, power_of_ten + count - 1};
+}
+
 // The digits of a normal double from about 1E-6 to 2^63 in integers, the
 // path of the converters' progress line, printed once a pixel. With the
-// value as m * 2^b: at or above 1 with b >= 0 the value is the integer
-// m << b; below, floor(m * 10^k / 2^-b) for a k that gives 17 or 18 digits,
-// and cutting digits off a cut number gives the cut digits of the value.
-bool first_17_digits_by_integers(double magnitude, Decimal& decimal) {
+// value as m * 2^b: for b >= 0 the value is the integer m << b; else
+// floor(m * 10^k / 2^-b) for a k that gives 17 or 18 digits.
+bool first_17_digits_by_integers(double magnitude, Cut17& cut) {
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const int biased_exponent = static_cast<int>(bits >> 52) & 0x7FF;
     if (biased_exponent == 0 || biased_exponent == 0x7FF) return false;
     const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const int binary_exponent = biased_exponent - 1075;
-
-    std::uint64_t whole = 0;
-    int power_of_ten = 0;  // whole is floor(value * 10^-power_of_ten)
     if (binary_exponent >= 0) {
         if (binary_exponent > 10) return false;
-        whole = mantissa << binary_exponent;
-    } else {
-        // The value lies in [2^(b+52), 2^(b+53)), so its first digit's power
-        // of ten is floor((b + 52) * log10 2) or one more: with k from the
-        // smaller, the product has 17 or 18 digits. 78913 / 2^18 is log10 2
-        // closely enough for the floor over far more than these exponents.
-        const int lowest_power = ((binary_exponent + 52) * 78913) >> 18;
-        const int k = 16 - lowest_power;
-        if (k > 22) return false;
-        whole = static_cast<std::uint64_t>((Wide{mantissa} * powers_of_ten[static_cast<std::size_t>(k)]) >>
-                                           -binary_exponent);
-        power_of_ten = -k;
+        cut = cut_to_17(mantissa << binary_exponent, 0);
+        return true;
     }
-    int count = digit_count(whole);
-    for (; count > 17; --count) {
+    // The value lies in [2^(b+52), 2^(b+53)), so its first digit's power of
+    // ten is floor((b + 52) * log10 2) or one more: with k from the smaller,
+    // the product has 17 or 18 digits. 78913 / 2^18 is log10 2 closely
+    // enough for the floor over far more than these exponents.
+    const int lowest_power = ((binary_exponent + 52) * 78913) >> 18;
+    const int k = 16 - lowest_power;
+    if (k > 22) return false;
+    const Wide product = Wide{mantissa} * powers_of_ten[static_cast<std::size_t>(k)];
+    auto whole = static_cast<std::uint64_t>(product >> -binary_exponent);
+    int first_power = 16 - k;
+    if (whole >= ten_to(17)) {
         whole /= 10;
-        ++power_of_ten;
+        ++first_power;
     }
-    write_digits(whole, decimal.digits.data(), count);
-    decimal.count = count;
-    decimal.exponent = power_of_ten + count - 1;
+    cut = {whole, first_power};
     return true;
 }
 
-// The first 17 significant digits of the exact decimal expansion, cut off
-// (not rounded) after the 17th.
-Decimal first_17_digits(double magnitude) {
-    Decimal decimal{};
-    if (first_17_digits_by_integers(magnitude, decimal)) return decimal;
+// The first 17 significant digits of the exact decimal expansion.
+Cut17 first_17_digits(double magnitude) {
+    Cut17 cut{};
+    if (first_17_digits_by_integers(magnitude, cut)) return cut;
     char text[1024];
     std::snprintf(text, sizeof text, "%.25e", magnitude);
     // Printed with 26 digits, correctly rounded; a run of zeros after the
     // 17th may come from a carry out of nines, so then print it exactly.
     if (std::memcmp(text + 18, "000000000", 9) == 0) std::snprintf(text, sizeof text, "%.900e", magnitude);
-    const char* e_at = std::strchr(text, 'e');
-    for (const char* at = text; at < e_at && decimal.count < 17; ++at) {
-        if (*at != '.') decimal.digits[static_cast<std::size_t>(decimal.count++)] = *at;
-    }
-    decimal.exponent = std::atoi(e_at + 1);
-    return decimal;
-}
-
-// Rounds to `count` digits, half up on the first dropped digit alone.
-void round_half_up(Decimal& decimal, int count) {
-    if (decimal.count <= count) return;
-    const bool up = decimal.digits[static_cast<std::size_t>(count)] >= '5';
-    decimal.count = count;
-    if (!up) return;
-    for (auto i = static_cast<std::size_t>(count); i-- > 0;) {
-        if (decimal.digits[i] != '9') {
-            ++decimal.digits[i];
-            return;
-        }
-        decimal.digits[i] = '0';
-    }
-    decimal.digits[0] = '1';
-    decimal.count = 1;
-    decimal.exponent += 1;
+    std::uint64_t digits = static_cast<std::uint64_t>(text[0] - '0');
+    for (int i = 2; i < 18; ++i) digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    return {digits, std::atoi(std::strchr(text, 'e') + 1)};
 }
 
 // Appends to a NumberText, whose buffer holds the longest form.
@@ -168,7 +151,8 @@ NumberText format_integer(long double value) {
     return writer.text();
 }
 
-NumberText format_real(double value, int precision, char exponent_letter) {
+template <int precision, char exponent_letter>
+NumberText format_real(double value) {
     TextWriter writer;
     if (value == 0) {
         writer.put(" 0 ", 3);
@@ -180,14 +164,36 @@ NumberText format_real(double value, int precision, char exponent_letter) {
         writer.put(std::isnan(value) ? "NaN " : "Inf ", 4);
         return writer.text();
     }
-    Decimal decimal = first_17_digits(std::fabs(value));
-    round_half_up(decimal, 16);
-    round_half_up(decimal, precision);
-    while (decimal.count > 1 && decimal.digits[static_cast<std::size_t>(decimal.count - 1)] == '0') --decimal.count;
+    const Cut17 cut = first_17_digits(std::fabs(value));
+    // 16 digits, half up on the 17th; then `precision` digits, half up on
+    // the first dropped digit alone. A carry through all digits gives one
+    // digit more, 1 followed by zeros, whose zeros go in the next step.
+    int first_power = cut.exponent;
+    std::uint64_t kept = (cut.digits + 5) / 10;
+    if (kept == ten_to(16)) {
+        kept = ten_to(15);
+        ++first_power;
+    }
+    if constexpr (precision < 16) {
+        kept = (kept / ten_to(15 - precision) + 5) / 10;
+        if (kept == ten_to(precision)) {
+            kept = ten_to(precision - 1);
+            ++first_power;
+        }
+    }
+    int n = precision;
+    if (kept % ten_to(8) == 0 && n > 8) {
+        kept /= ten_to(8);
+        n -= 8;
+    }
+    while (n > 1 && kept % 10 == 0) {
+        kept /= 10;
+        --n;
+    }
+    char digits[16];
+    write_digits(kept, digits, n);
+    const int e = first_power - (n - 1);
 
-    const char* digits = decimal.digits.data();
-    const int n = decimal.count;
-    const int e = decimal.exponent - (n - 1);
     if (std::abs(e) <= precision && n + e <= precision) {
         if (n + e <= 0) {
             writer.put('.');
@@ -207,10 +213,9 @@ NumberText format_real(double value, int precision, char exponent_letter) {
             writer.put('.');
             writer.put(digits + 1, n - 1);
         }
-        const int power = e + n - 1;
         writer.put(exponent_letter);
-        writer.put(power < 0 ? '-' : '+');
-        const auto magnitude = static_cast<std::uint64_t>(std::abs(power));
+        writer.put(first_power < 0 ? '-' : '+');
+        const auto magnitude = static_cast<std::uint64_t>(std::abs(first_power));
         const int count = magnitude < 10 ? 2 : digit_count(magnitude);
         char exponent_digits[4];
         write_digits(magnitude, exponent_digits, count);
@@ -227,9 +232,9 @@ NumberText number_text(long double value, NumberKind kind) {
         case NumberKind::integer32:
             return format_integer(value);
         case NumberKind::single:
-            return format_real(static_cast<float>(value), 7, 'E');
+            return format_real<7, 'E'>(static_cast<float>(value));
         case NumberKind::double_precision:
-            return format_real(static_cast<double>(value), 16, 'D');
+            return format_real<16, 'D'>(static_cast<double>(value));
     }
     return {};
 }
