@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "common/console_sink.h"
@@ -306,8 +307,10 @@ void print_number_and_text(long double value, NumberKind kind, std::string_view 
         text.size() < 256 && column + static_cast<int>(number.length + text.size()) - 1 <= target.columns();
     const auto control = [](char code) { return is_control(static_cast<std::uint8_t>(code)); };
     if (fits && std::none_of(text.begin(), text.end(), control)) {
-        target.write_glyphs(number.view());
-        target.write_glyphs(text);
+        char line[256 + sizeof number.chars];
+        std::memcpy(line, number.chars.data(), number.length);
+        std::memcpy(line + number.length, text.data(), text.size());
+        target.write_glyphs({line, number.length + text.size()});
         if (end_line == LineEnd::yes) target.end_line();
         c.screen->sink().refresh(ConsoleSink::When::soon);
         return;

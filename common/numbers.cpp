@@ -16,36 +16,7 @@ Working store_counter(Working value, std::source_location site) {
     return value;
 }
 
-namespace {
-
-// Rounds in the x87 control word's mode, which no part of the suite
-// changes from its default: to nearest, ties to even. One fistp into 64
-// bits; a value beyond 64 bits, an infinity and a NaN give the integer
-// indefinite, -2^63, which every range check below refuses.
-inline std::int64_t round_to_int64(Working value) {
-    std::int64_t rounded;
-    asm("fistpll %0" : "=m"(rounded) : "t"(value) : "st");
-    return rounded;
-}
-
-template <typename Integer>
-Integer round_to(Working value, std::source_location site) {
-    const std::int64_t rounded = round_to_int64(value);
-    if (rounded < std::numeric_limits<Integer>::min() || rounded > std::numeric_limits<Integer>::max()) {
-        raise_error(ErrorNumber::overflow, site);
-    }
-    return static_cast<Integer>(rounded);
-}
-
-}  // namespace
-
-std::int32_t to_int32(Working value, std::source_location site) {
-    return round_to<std::int32_t>(value, site);
-}
-
-std::int16_t to_int16(Working value, std::source_location site) {
-    return round_to<std::int16_t>(value, site);
-}
+void raise_overflow(std::source_location site) { raise_error(ErrorNumber::overflow, site); }
 
 Working divide(Working dividend, Working divisor, std::source_location site) {
     if (divisor == 0) raise_error(ErrorNumber::division_by_zero, site);
