@@ -22,12 +22,14 @@
 
 namespace {
 
-double seconds_of(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
+double seconds_of(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
 
 void print_result(std::chrono::steady_clock::time_point start, const rusage& usage) {
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%.6f %ld %.6f %.6f\n", elapsed.count(), usage.ru_maxrss, seconds_of(usage.ru_utime),
-                seconds_of(usage.ru_stime));
+    std::printf("%.6f %ld %.6f %.6f\n", elapsed.count(), usage.ru_maxrss,
+                seconds_of(usage.ru_utime), seconds_of(usage.ru_stime));
 }
 
 }  // namespace

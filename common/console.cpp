@@ -294,7 +294,8 @@ void print_number(long double value, NumberKind kind, LineEnd end_line) {
     print_item(number.view(), end_line);
 }
 
-void print_number_and_text(long double value, NumberKind kind, std::string_view text, LineEnd end_line) {
+void print_number_and_text(long double value, NumberKind kind, std::string_view text,
+                           LineEnd end_line) {
     const NumberText number = number_text(value, kind);
     ConsoleState& c = console();
     c.screen->follow_terminal_size();
@@ -304,7 +305,8 @@ void print_number_and_text(long double value, NumberKind kind, std::string_view 
     // holds no control code.
     const int column = target.position().column;
     const bool fits =
-        text.size() < 256 && column + static_cast<int>(number.length + text.size()) - 1 <= target.columns();
+        text.size() < 256 &&
+        column + static_cast<int>(number.length + text.size()) - 1 <= target.columns();
     const auto control = [](char code) { return is_control(static_cast<std::uint8_t>(code)); };
     if (fits && std::none_of(text.begin(), text.end(), control)) {
         char line[256 + sizeof number.chars];

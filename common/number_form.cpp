@@ -30,7 +30,9 @@ constexpr std::array<Wide, 23> powers_of_ten = [] {
     return powers;
 }();
 
-constexpr std::uint64_t ten_to(int power) { return static_cast<std::uint64_t>(powers_of_ten[static_cast<std::size_t>(power)]); }
+constexpr std::uint64_t ten_to(int power) {
+    return static_cast<std::uint64_t>(powers_of_ten[static_cast<std::size_t>(power)]);
+}
 
 // "00" to "99", so that digits come two to a division.
 constexpr std::array<char, 200> digit_pairs = [] {
@@ -80,7 +82,8 @@ bool first_17_digits_by_integers(double magnitude, Cut17& cut) {
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const int biased_exponent = static_cast<int>(bits >> 52) & 0x7FF;
     if (biased_exponent == 0 || biased_exponent == 0x7FF) return false;
-    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const std::uint64_t mantissa =
+        (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const int binary_exponent = biased_exponent - 1075;
     if (binary_exponent >= 0) {
         if (binary_exponent > 10) return false;
@@ -113,7 +116,8 @@ Cut17 first_17_digits(double magnitude) {
     std::snprintf(text, sizeof text, "%.25e", magnitude);
     // Printed with 26 digits, correctly rounded; a run of zeros after the
     // 17th may come from a carry out of nines, so then print it exactly.
-    if (std::memcmp(text + 18, "000000000", 9) == 0) std::snprintf(text, sizeof text, "%.900e", magnitude);
+    if (std::memcmp(text + 18, "000000000", 9) == 0)
+        std::snprintf(text, sizeof text, "%.900e", magnitude);
     std::uint64_t digits = static_cast<std::uint64_t>(text[0] - '0');
     for (int i = 2; i < 18; ++i) digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
     return {digits, std::atoi(std::strchr(text, 'e') + 1)};
@@ -121,7 +125,7 @@ Cut17 first_17_digits(double magnitude) {
 
 // Appends to a NumberText, whose buffer holds the longest form.
 class TextWriter {
-public:
+  public:
     void put(char character) { text_.chars[text_.length++] = character; }
     void put(const char* characters, int count) {
         std::memcpy(text_.chars.data() + text_.length, characters, static_cast<std::size_t>(count));
@@ -133,14 +137,14 @@ public:
     }
     NumberText text() const { return text_; }
 
-private:
+  private:
     NumberText text_{};
 };
 
 NumberText format_integer(long double value) {
     const auto whole = static_cast<long long>(value);
-    const unsigned long long magnitude =
-        whole < 0 ? 0ULL - static_cast<unsigned long long>(whole) : static_cast<unsigned long long>(whole);
+    const unsigned long long magnitude = whole < 0 ? 0ULL - static_cast<unsigned long long>(whole)
+                                                   : static_cast<unsigned long long>(whole);
     char digits[20];
     const int count = digit_count(magnitude);
     write_digits(magnitude, digits, count);

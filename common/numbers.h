@@ -41,7 +41,8 @@ inline std::int64_t round_to_int64(Working value) {
 template <typename Integer>
 Integer round_to(Working value, std::source_location site) {
     const std::int64_t rounded = round_to_int64(value);
-    if (rounded < std::numeric_limits<Integer>::min() || rounded > std::numeric_limits<Integer>::max()) {
+    if (rounded < std::numeric_limits<Integer>::min() ||
+        rounded > std::numeric_limits<Integer>::max()) {
         raise_overflow(site);
     }
     return static_cast<Integer>(rounded);
@@ -50,10 +51,12 @@ Integer round_to(Working value, std::source_location site) {
 }  // namespace number_rounding
 
 // Round to the nearest integer, ties to even; 6 "Overflow" outside the type.
-inline std::int32_t to_int32(Working value, std::source_location site = std::source_location::current()) {
+inline std::int32_t to_int32(Working value,
+                             std::source_location site = std::source_location::current()) {
     return number_rounding::round_to<std::int32_t>(value, site);
 }
-inline std::int16_t to_int16(Working value, std::source_location site = std::source_location::current()) {
+inline std::int16_t to_int16(Working value,
+                             std::source_location site = std::source_location::current()) {
     return number_rounding::round_to<std::int16_t>(value, site);
 }
 

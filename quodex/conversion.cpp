@@ -27,8 +27,8 @@ void convert_colour_words(WordPositions start) {
         write_byte_at(output_file, blue_at, to_output_byte(levels.blue));
 
         place_cursor(std::int16_t{10}, std::int16_t{1});
-        print_number_and_text(divide(input_position, size) * 100, NumberKind::double_precision, "% done...   ",
-                              LineEnd::yes);
+        print_number_and_text(divide(input_position, size) * 100, NumberKind::double_precision,
+                              "% done...   ", LineEnd::yes);
 
         input_position = store_counter(input_position + 2);
         output_position = store_counter(output_position + 3);

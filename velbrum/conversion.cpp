@@ -30,8 +30,8 @@ void convert_indexed_pixels(float palette_location, float header) {
         write_byte_at(output_file, blue_at, to_output_byte(levels.blue));
 
         place_cursor(std::int16_t{10}, std::int16_t{1});
-        print_number_and_text(divide(input_position, size) * 100, NumberKind::double_precision, "% done...   ",
-                              LineEnd::yes);
+        print_number_and_text(divide(input_position, size) * 100, NumberKind::double_precision,
+                              "% done...   ", LineEnd::yes);
 
         input_position = store_counter(input_position + 1);
     }

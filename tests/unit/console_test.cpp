@@ -179,8 +179,8 @@ struct ConsoleResult {
 
 enum class Passes { two, one };
 
-ConsoleResult print_progress_like(int columns, bool bytes, const std::string& before, long double value,
-                                  const std::string& text, Passes passes) {
+ConsoleResult print_progress_like(int columns, bool bytes, const std::string& before,
+                                  long double value, const std::string& text, Passes passes) {
     MemoryConsole& screen = use_memory_console(columns, 4, {1, 1}, bytes);
     print_text(before, LineEnd::no);
     for (int line = 0; line < 3; ++line) {
@@ -204,15 +204,15 @@ TEST_F(ConsoleTest, NumberAndTextInOnePassShowWhatTheTwoPassesShow) {
         std::string text;
     };
     const Case cases[] = {
-        {20, "", 75, "% done...   "},                       // fits with room to spare
-        {20, "abcd", 75, "% done...   "},                   // ends in the last column
-        {20, "abcde", 75, "% done...   "},                  // the text one cell over
-        {20, "abcdefghijklmnop", 75, "% done...   "},       // the number does not fit
-        {20, "abcdefghijklmnopqrst", 75, "% done...   "},   // past the edge
-        {20, "", 100.0L / 3, "% done...   "},               // the number fills a row
-        {20, "", 50, "%\tdone"},                             // a control code in the text
+        {20, "", 75, "% done...   "},                      // fits with room to spare
+        {20, "abcd", 75, "% done...   "},                  // ends in the last column
+        {20, "abcde", 75, "% done...   "},                 // the text one cell over
+        {20, "abcdefghijklmnop", 75, "% done...   "},      // the number does not fit
+        {20, "abcdefghijklmnopqrst", 75, "% done...   "},  // past the edge
+        {20, "", 100.0L / 3, "% done...   "},              // the number fills a row
+        {20, "", 50, "%\tdone"},                           // a control code in the text
         {20, "", 50, "a\rb"},
-        {300, "", 50, std::string(256, 'x')},               // an item of 256 always starts a row
+        {300, "", 50, std::string(256, 'x')},  // an item of 256 always starts a row
         {300, "ab", 50, std::string(255, 'x')},
     };
     for (const Case& c : cases) {

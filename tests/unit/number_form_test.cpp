@@ -210,7 +210,8 @@ TEST(NumberForm, ProgressValuesAgreeWithExactDecimalReference) {
         for (long long position = 1; position <= size; ++position) {
             for (long double at : {static_cast<long double>(position), position - 0.5L}) {
                 const auto value = static_cast<double>(at / static_cast<long double>(size) * 100);
-                ASSERT_EQ(format_number(at / static_cast<long double>(size) * 100, NumberKind::double_precision),
+                ASSERT_EQ(format_number(at / static_cast<long double>(size) * 100,
+                                        NumberKind::double_precision),
                           reference_double(value))
                     << position << " of " << size;
             }

@@ -13,11 +13,11 @@
 namespace {
 
 class Numbers : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { previous_ = set_failure_handler(throw_raised_error); }
     void TearDown() override { set_failure_handler(previous_); }
 
-private:
+  private:
     FailureHandler previous_ = nullptr;
 };
 
