@@ -43,14 +43,12 @@ struct Display {
 
 Display* the_display = nullptr;
 
-void restore_screen_at_end() { restore_start_screen(); }
-
 // Set up by the first display operation of the run; from then on every end
 // returns to the start-up screen.
 Display& display() {
     if (the_display == nullptr) {
         the_display = new Display;
-        add_screen_action(restore_screen_at_end);
+        take_screen_action();
     }
     return *the_display;
 }
@@ -144,6 +142,7 @@ void leave_graphics(Display& d) {
     d.backend->stop();
     d.backend.reset();
     d.screen = Screen::text;
+    set_graphics_screen_hooks(nullptr);
     set_key_wait(nullptr);
     hand_text_to(nullptr);
 }
@@ -165,6 +164,10 @@ DisplayKey next_key(Display& d, std::chrono::milliseconds wait) {
     return {};
 }
 
+void follow_text_position(TextPosition position) { the_display->layer.set_position(position); }
+void leave_graphics_screen() { leave_graphics(*the_display); }
+constexpr GraphicsScreenHooks graphics_hooks{follow_text_position, leave_graphics_screen};
+
 }  // namespace
 
 void enter_graphics_screen(std::source_location site) {
@@ -183,6 +186,7 @@ void enter_graphics_screen(std::source_location site) {
     d.model.reset();
     d.layer.set_position({1, 1});
     d.screen = Screen::graphics;
+    set_graphics_screen_hooks(&graphics_hooks);
     hand_text_to(&d.layer);
     set_console_screen(text_columns, text_rows, ScreenClear::no);
     d.backend->set_title(d.title);
@@ -225,40 +229,6 @@ void plot_point(Working x, Working y, std::int16_t colour, std::source_location 
     }
 }
 
-// The text screen found at start stands for the screen of 80 by 25 that the
-// tools were made for, whatever the terminal's size: a placement valid
-// there is valid on every terminal. A row the terminal lacks is the one
-// above the last row of its text window, so that the line end after a
-// progress line rewritten there does not scroll; a column it lacks is its
-// last.
-namespace {
-
-constexpr int made_for_columns = 80;
-constexpr int made_for_rows = 25;
-
-}  // namespace
-
-void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
-                  std::source_location site) {
-    Display& d = display();
-    TextPosition at = console_position();
-    int new_row = row.value_or(static_cast<std::int16_t>(at.row));
-    int new_column = column.value_or(static_cast<std::int16_t>(std::min(at.column, console_columns())));
-    const bool start_screen = d.screen == Screen::text && console_columns() == start_columns() &&
-                              console_rows() == start_rows();
-    const int last_row = start_screen ? std::max(made_for_rows, console_rows()) : console_rows();
-    const int last_column = start_screen ? std::max(made_for_columns, console_columns()) : console_columns();
-    if (new_row < 1 || new_row > last_row || new_column < 1 || new_column > last_column) {
-        raise_error(ErrorNumber::illegal_function_call, site);
-    }
-    if (new_row > console_rows()) new_row = std::max(1, console_rows() - 2);
-    new_column = std::min(new_column, console_columns());
-    set_console_position({new_row, new_column});
-    // With standard output redirected the console keeps its own position;
-    // the text layer follows it.
-    if (d.screen == Screen::graphics) d.layer.set_position({new_row, new_column});
-}
-
 void write_text_char(std::uint8_t code) {
     Display& d = display();
     if (d.screen == Screen::graphics) {
@@ -292,15 +262,6 @@ std::string poll_key() {
     if (d.screen == Screen::graphics) present_if_due(d);
     if (key.kind == DisplayKey::Kind::input_ended) end_program();
     return key.text();
-}
-
-void restore_start_screen() {
-    if (the_display == nullptr) return;
-    Display& d = *the_display;
-    if (d.screen == Screen::graphics) leave_graphics(d);
-    if (console_columns() != start_columns() || console_rows() != start_rows()) {
-        set_console_screen(start_columns(), start_rows(), ScreenClear::yes);
-    }
 }
 
 void set_display_title(std::string_view title) {

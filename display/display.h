@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/numbers.h"
+#include "display/text_screen.h"
 
 // The indexed display and keyboard: the text screen the tools start on, and
 // a graphics screen of 320x200 points holding palette indices, with 256
@@ -38,12 +39,6 @@ void set_palette_entry(std::int16_t entry, std::int32_t colour,
 void plot_point(Working x, Working y, std::int16_t colour,
                 std::source_location site = std::source_location::current());
 
-// Sets the text position of the screen in use; a part left out keeps its
-// value. Row 1 to 25, column 1 to the screen's columns, else 5 "Illegal
-// function call".
-void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
-                  std::source_location site = std::source_location::current());
-
 // The text layer of the graphics screen: a glyph in palette index 15 on 0
 // at the text position, and the line end with the scroll of rows 1 to 24.
 // The console prints through these while the graphics screen is in use; on
@@ -59,9 +54,6 @@ void end_text_line();
 // more keys can come (the end of that input, the window closed) the
 // program ends normally.
 std::string poll_key();
-
-// The screen action of every end: back to the text screen found at start.
-void restore_start_screen();
 
 // The title of the window that shows the graphics screen: the tool, its
 // data file and whatever the tool adds.
