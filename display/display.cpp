@@ -18,9 +18,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Presents come at most this often while the program keeps drawing or keeps
-// finding keys waiting; an idle key poll presents at once.
+// An idle key poll presents at once. A picture that a waiting key is about
+// to replace is not shown, as a terminal that cannot keep up drops frames:
+// the model is always drawn in full, only showing it is put off. While a
+// long drawing runs with no key waiting, the picture so far shows this
+// often:
 constexpr auto present_interval = std::chrono::milliseconds(16);
+// and while keys keep waiting, one picture still shows this often, so that
+// a long run of typed-ahead keys shows where it has got to.
+constexpr auto backlog_present_interval = std::chrono::milliseconds(250);
 // How long an idle key poll may wait for the event source.
 constexpr auto idle_wait = std::chrono::milliseconds(10);
 // plot_point looks at the clock only every so many points.
@@ -38,9 +44,16 @@ struct Display {
     std::string title = "zorvanik";
     Clock::time_point last_present{};
     unsigned plots_since_check = 0;
+    PictureSkipping skipping = PictureSkipping::skip_replaced;
 };
 
 Display* the_display = nullptr;
+
+PictureSkipping skipping_from_environment() {
+    const char* value = std::getenv("ZORVANIK_PRESENT");
+    if (value != nullptr && std::string_view(value) == "every") return PictureSkipping::show_every;
+    return PictureSkipping::skip_replaced;
+}
 
 void restore_screen_at_end() { restore_start_screen(); }
 
@@ -49,6 +62,7 @@ void restore_screen_at_end() { restore_start_screen(); }
 Display& display() {
     if (the_display == nullptr) {
         the_display = new Display;
+        the_display->skipping = skipping_from_environment();
         add_screen_action(restore_screen_at_end);
     }
     return *the_display;
@@ -59,8 +73,16 @@ void present_now(Display& d) {
     d.last_present = Clock::now();
 }
 
-void present_if_due(Display& d) {
-    if (Clock::now() - d.last_present >= present_interval) present_now(d);
+bool key_waiting(Display& d) {
+    if (d.keys == KeyInput::from_standard_input && standard_input_key_waiting()) return true;
+    return d.backend->key_waiting();
+}
+
+// The picture so far, during a long drawing.
+void present_drawing_if_due(Display& d) {
+    if (Clock::now() - d.last_present < present_interval) return;
+    if (d.skipping == PictureSkipping::skip_replaced && key_waiting(d)) return;
+    present_now(d);
 }
 
 [[noreturn]] void refuse_graphics(const std::string& reason, std::source_location site) {
@@ -219,7 +241,7 @@ void plot_point(Working x, Working y, std::int16_t colour, std::source_location 
     }
     if (++d.plots_since_check == plots_between_clock_checks) {
         d.plots_since_check = 0;
-        present_if_due(d);
+        present_drawing_if_due(d);
     }
 }
 
@@ -258,17 +280,20 @@ void end_text_line() {
 
 std::string poll_key() {
     Display& d = display();
-    if (d.screen == Screen::text) flush_console();
+    const bool graphics = d.screen == Screen::graphics;
+    if (!graphics) flush_console();
+    if (graphics && d.skipping == PictureSkipping::show_every) present_now(d);
     DisplayKey key = next_key(d, std::chrono::milliseconds(0));
     if (key.is_none()) {
         // Nothing is waiting: bring the picture and the console's text up to
         // date before resting, so that a script reading redirected status
         // lines sees the numbers of its last key.
-        if (d.screen == Screen::graphics) present_now(d);
+        if (graphics) present_now(d);
         flush_console();
         key = next_key(d, idle_wait);
+    } else if (graphics && Clock::now() - d.last_present >= backlog_present_interval) {
+        present_now(d);
     }
-    if (d.screen == Screen::graphics) present_if_due(d);
     if (key.kind == DisplayKey::Kind::input_ended) end_program();
     return key.text();
 }
@@ -292,3 +317,5 @@ const ScreenModel* graphics_screen_model() {
     if (the_display == nullptr || the_display->screen != Screen::graphics) return nullptr;
     return &the_display->model;
 }
+
+void set_picture_skipping(PictureSkipping skipping) { display().skipping = skipping; }

@@ -60,6 +60,14 @@ void end_text_line();
 // program ends normally.
 std::string poll_key();
 
+// Whether a picture that a key already waiting replaces at once is shown.
+// The screen model is drawn in full either way, so every snapshot, every
+// byte of redirected output and the last picture are the same; skipping
+// only spares the backend pictures that nobody could see. show_every is
+// for comparison (also ZORVANIK_PRESENT=every).
+enum class PictureSkipping { skip_replaced, show_every };
+void set_picture_skipping(PictureSkipping skipping);
+
 // The screen action of every end: back to the text screen found at start.
 void restore_start_screen();
 
