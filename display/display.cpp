@@ -59,14 +59,14 @@ void restore_screen_at_end() { restore_start_screen(); }
 
 // Set up by the first display operation of the run; from then on every end
 // returns to the start-up screen.
-Display& display() {
-    if (the_display == nullptr) {
-        the_display = new Display;
-        the_display->skipping = skipping_from_environment();
-        add_screen_action(restore_screen_at_end);
-    }
+[[gnu::noinline]] Display& create_display() {
+    the_display = new Display;
+    the_display->skipping = skipping_from_environment();
+    add_screen_action(restore_screen_at_end);
     return *the_display;
 }
+
+Display& display() { return the_display != nullptr ? *the_display : create_display(); }
 
 void present_now(Display& d) {
     d.backend->present(d.model);
@@ -78,8 +78,9 @@ bool key_waiting(Display& d) {
     return d.backend->key_waiting();
 }
 
-// The picture so far, during a long drawing.
-void present_drawing_if_due(Display& d) {
+// The picture so far, during a long drawing. Kept out of line: plot_point
+// comes here only every so many points.
+[[gnu::noinline]] void present_drawing_if_due(Display& d) {
     if (Clock::now() - d.last_present < present_interval) return;
     if (d.skipping == PictureSkipping::skip_replaced && key_waiting(d)) return;
     present_now(d);
@@ -234,8 +235,14 @@ void set_palette_entry(std::int16_t entry, std::int32_t colour, std::source_loca
 void plot_point(Working x, Working y, std::int16_t colour, std::source_location site) {
     Display& d = display();
     if (d.screen != Screen::graphics) raise_error(ErrorNumber::illegal_function_call, site);
-    const auto x_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(to_int32(x, site)));
-    const auto y_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(to_int32(y, site)));
+    plot_whole_point(to_int32(x, site), to_int32(y, site), colour, site);
+}
+
+void plot_whole_point(std::int32_t x, std::int32_t y, std::int16_t colour, std::source_location site) {
+    Display& d = display();
+    if (d.screen != Screen::graphics) raise_error(ErrorNumber::illegal_function_call, site);
+    const auto x_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(x));
+    const auto y_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(y));
     if (x_px >= 0 && x_px < screen_width_px && y_px >= 0 && y_px < screen_height_px) {
         d.model.set_point(x_px, y_px, static_cast<std::uint8_t>(colour));
     }

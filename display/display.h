@@ -38,6 +38,11 @@ void set_palette_entry(std::int16_t entry, std::int32_t colour,
 void plot_point(Working x, Working y, std::int16_t colour,
                 std::source_location site = std::source_location::current());
 
+// plot_point for coordinates that are whole numbers already: the same
+// point, the same errors, without the rounding.
+void plot_whole_point(std::int32_t x, std::int32_t y, std::int16_t colour,
+                      std::source_location site = std::source_location::current());
+
 // Sets the text position of the screen in use; a part left out keeps its
 // value. Row 1 to 25, column 1 to the screen's columns, else 5 "Illegal
 // function call".
