@@ -29,6 +29,7 @@
 #include "display/backends/terminal_sixel.h"
 #include "display/display_backend.h"
 #include "display/display_key.h"
+#include "display/standard_input.h"
 
 namespace {
 
@@ -180,7 +181,9 @@ public:
         const long long deadline = now_ms() + wait.count();
         for (;;) {
             if (!keys_from_terminal_) {
-                if (drawing_due()) draw();
+                // The keys come from standard input; while one waits there,
+                // the rest of the picture waits too.
+                if (drawing_due() && !standard_input_key_waiting()) draw();
                 return DisplayKey{};
             }
             if (std::optional<DisplayKey> key = take_waiting_key()) return *key;
