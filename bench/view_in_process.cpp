@@ -5,9 +5,10 @@
 // (pread) of every point, and nothing else.
 //   view_in_process DATA [VIEWS]
 // DATA must hold at least 64,001 bytes. Prints one line:
-//   view_ms floor_ms view_user_ms view_system_ms floor_user_ms floor_system_ms
+//   view_ms floor_ms view_user_ms view_system_ms floor_user_ms floor_system_ms by_rules_ms
 // the medians of wall time per view and the processor time per view over
-// all views, user and system apart.
+// all views, user and system apart; last the median of the same view with
+// every step taken by the numeric rules.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -96,6 +97,15 @@ int main(int argc, char** argv) {
     }
     const Times view_end = processor_times();
 
+    // The same views with every step by the numeric rules.
+    std::vector<double> by_rules_ms;
+    for (int i = 0; i < views; ++i) {
+        inspector.header = static_cast<float>((i + 1) % 2);
+        const Clock::time_point start = Clock::now();
+        draw_linear_view(ViewArithmetic::by_the_rules);
+        by_rules_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+
     const int descriptor = open(argv[1], O_RDWR);
     std::vector<double> floor_ms;
     unsigned sum = 0;
@@ -109,10 +119,11 @@ int main(int argc, char** argv) {
     close(descriptor);
 
     char line[256];
-    std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f %.3f %.3f%s\n", median(view_ms), median(floor_ms),
+    std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f %.3f %.3f %.3f%s\n", median(view_ms), median(floor_ms),
                   (view_end.user_ms - view_start.user_ms) / views, (view_end.system_ms - view_start.system_ms) / views,
                   (floor_end.user_ms - floor_start.user_ms) / views,
-                  (floor_end.system_ms - floor_start.system_ms) / views, sum == 0xFFFFFFFFu ? " " : "");
+                  (floor_end.system_ms - floor_start.system_ms) / views, median(by_rules_ms),
+                  sum == 0xFFFFFFFFu ? " " : "");
     if (write(results, line, std::char_traits<char>::length(line)) < 0) return 2;
     return 0;
 }
