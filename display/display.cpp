@@ -320,6 +320,8 @@ void set_display_title(std::string_view title) {
     if (d.backend != nullptr) d.backend->set_title(d.title);
 }
 
+const std::string& display_title() { return display().title; }
+
 const ScreenModel* graphics_screen_model() {
     if (the_display == nullptr || the_display->screen != Screen::graphics) return nullptr;
     return &the_display->model;

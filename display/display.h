@@ -76,9 +76,11 @@ void set_picture_skipping(PictureSkipping skipping);
 // The screen action of every end: back to the text screen found at start.
 void restore_start_screen();
 
-// The title of the window that shows the graphics screen: the tool and its
-// data file.
+// The title of the window that shows the graphics screen: the tool, its
+// data file and whatever the tool adds.
 void set_display_title(std::string_view title);
+// The title as it was set last, for tests and diagnostics.
+const std::string& display_title();
 
 class ScreenModel;
 // The graphics screen as it is now, for tests and diagnostics; nullptr on

@@ -32,7 +32,8 @@ std::string_view backend_kind_name(BackendKind kind);
 enum class KeyInput { from_backend, from_standard_input };
 
 // A window backend chosen by itself takes only a real display; one that was
-// asked for by name also takes SDL's "offscreen" and "dummy" drivers.
+// asked for by name also takes SDL's "offscreen" and "dummy" drivers, but
+// only where SDL_VIDEODRIVER names them.
 enum class DriverChoice { automatic, forced };
 
 struct StartResult {

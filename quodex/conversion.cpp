@@ -34,3 +34,5 @@ void convert_colour_words(WordPositions start) {
         output_position = store_counter(output_position + 3);
     }
 }
+
+std::int64_t colour_word_count(std::int32_t size) { return size <= 0 ? 0 : (std::int64_t{size} + 1) / 2; }

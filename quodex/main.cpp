@@ -4,6 +4,7 @@
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/help_request.h"
+#include "common/output_limit.h"
 #include "common/program_end.h"
 #include "common/prompt.h"
 #include "common/tool_files.h"
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
                         "Turns a file of 15-bit direct-colour pixels (two bytes each, high byte\n"
                         "first) into headerless 24-bit raw RGB. Answer the name of the output\n"
                         "file.\n"
-                        "The manual: man quodex");
+                        "The manual: man quodex once installed, or from the source tree:\n"
+                        "man -l docs/man/quodex.1");
     if (texts_equal(data_file_name, "")) {
         print_text("Usage : quodex.exe [file]", LineEnd::yes);
     } else {
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
 
         open_output_file(output_file_name);
 
+        warn_of_output_limit("quodex", colour_word_count(file_size(data_file)));
         convert_colour_words(first_word);
         close_file({data_file, output_file});
     }

@@ -1,5 +1,6 @@
 #include "velbrum/conversion.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "common/colour_word.h"
@@ -35,4 +36,13 @@ void convert_indexed_pixels(float palette_location, float header) {
 
         input_position = store_counter(input_position + 1);
     }
+}
+
+std::int64_t indexed_pixel_count(std::int32_t size, float header) {
+    const Working unrounded = Working{header} + 1;
+    if (!(unrounded <= size)) return 0;
+    // Formed as the conversion forms it.
+    const Working first = store_counter(unrounded);
+    if (!(first > Working{0.5L}) || first > size) return 0;
+    return static_cast<std::int64_t>(std::floor(size - first)) + 1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "common/tool_files.h"
 
 // The conversion loop: every byte of the data file from position
@@ -13,3 +15,9 @@
 // exactly (up to 2^24) and exactly beyond, so that files larger than 2^24
 // bytes convert to their end instead of stepping in place for ever.
 void convert_indexed_pixels(float palette_location, float header);
+
+// The pixels that the conversion of a data file of `size` bytes from
+// `header` on takes: one for each input position header + 1, header + 2,
+// ... up to the size, none when the first one is not a file position (it
+// rounds to 0 or below, and the first read fails).
+std::int64_t indexed_pixel_count(std::int32_t size, float header);

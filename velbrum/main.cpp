@@ -4,6 +4,7 @@
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/help_request.h"
+#include "common/output_limit.h"
 #include "common/program_end.h"
 #include "common/prompt.h"
 #include "common/tool_files.h"
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
                         "RGB, looking each pixel up in a palette of 256 colour words read from\n"
                         "the same file. Answer the palette location and the header found with\n"
                         "zorvanik, and the name of the output file.\n"
-                        "The manual: man velbrum");
+                        "The manual: man velbrum once installed, or from the source tree:\n"
+                        "man -l docs/man/velbrum.1");
     if (texts_equal(data_file_name, "")) {
         print_text("Usage : velbrum.exe [file]", LineEnd::yes);
     } else {
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
 
         open_output_file(output_file_name);
 
+        warn_of_output_limit("velbrum", indexed_pixel_count(file_size(data_file), header));
         convert_indexed_pixels(palette_location, header);
         close_file({data_file, output_file});
     }

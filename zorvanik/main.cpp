@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
                         "coloured by 256 colour words read from the same file. Answer the\n"
                         "palette location and the width, then move through the file with\n"
                         "single keys until the picture looks right, and note the numbers.\n"
-                        "The manual: man zorvanik");
+                        "The manual: man zorvanik once installed, or from the source tree:\n"
+                        "man -l docs/man/zorvanik.1");
     if (texts_equal(inspector.file_name, "")) {
         print_text("Usage : zorvanik.exe [filename]", LineEnd::yes);
         take_quit_path();

@@ -18,8 +18,6 @@ constexpr std::string_view usual_depth = "0";
 // Base64 bytes in one command at most, a multiple of four.
 constexpr std::size_t chunk_bytes = 4096;
 
-bool is_blank(std::uint8_t code) { return code == 0 || code == ' ' || code == 255; }
-
 void add_number(std::string& out, long value) { out += std::to_string(value); }
 
 void add_rgb(std::string& out, std::uint32_t colour) {
@@ -136,35 +134,8 @@ void TerminalKitty::present(const ScreenModel& model, std::string& out, std::siz
 void TerminalKitty::compute_text(const ScreenModel& model) {
     std::fill(text_.begin(), text_.end(), no_text);
     painted_.clear();
-    struct Run {
-        int text_row;
-        int run_first;  // columns of the text row, the run's and its text's
-        int run_last;
-        int first;
-        int last;
-    };
-    std::vector<Run> runs;
-    for (int row = 1; row <= text_rows; ++row) {
-        int column = 1;
-        while (column <= text_columns) {
-            if (!model.cell_character(row, column)) {
-                ++column;
-                continue;
-            }
-            Run run{row, column, column, 0, 0};
-            while (run.run_last < text_columns && model.cell_character(row, run.run_last + 1)) ++run.run_last;
-            column = run.run_last + 1;
-            // The text itself without the blanks around it; a run of blanks
-            // alone shows as the image does.
-            run.first = run.run_first;
-            run.last = run.run_last;
-            while (run.first <= run.last && is_blank(*model.cell_character(row, run.first))) ++run.first;
-            while (run.last >= run.first && is_blank(*model.cell_character(row, run.last))) --run.last;
-            if (run.first > run.last) continue;
-            runs.push_back(run);
-            rows_with_text_[row] = true;
-        }
-    }
+    const std::vector<TextRun> runs = find_text_runs(model);
+    for (const TextRun& run : runs) rows_with_text_[run.row] = true;
     const int lines = static_cast<int>(std::count(rows_with_text_.begin(), rows_with_text_.end(), true));
     const int spare_rows = rows_ - image_rows_;
     const bool below = lines <= spare_rows;
@@ -174,14 +145,14 @@ void TerminalKitty::compute_text(const ScreenModel& model) {
     std::vector<int> run_rows;
     int last_row = -1;
     for (std::size_t r = 0; r < runs.size(); ++r) {
-        const int text_row = runs[r].text_row;
+        const int text_row = runs[r].row;
         if (below) {
             const auto lines_before =
                 std::count(rows_with_text_.begin(), rows_with_text_.begin() + text_row, true);
             run_rows.push_back(top_ - 1 + image_rows_ + static_cast<int>(lines_before));
             continue;
         }
-        if (r > 0 && text_row == runs[r - 1].text_row) {
+        if (r > 0 && text_row == runs[r - 1].row) {
             run_rows.push_back(run_rows.back());
             continue;
         }
@@ -191,17 +162,17 @@ void TerminalKitty::compute_text(const ScreenModel& model) {
     }
 
     for (std::size_t r = 0; r < runs.size(); ++r) {
-        const Run& run = runs[r];
+        const TextRun& run = runs[r];
         if (run_rows[r] >= rows_) break;
-        if (!below) painted_.push_back({run.text_row, run.run_first, run.run_last});
+        if (!below) painted_.push_back({run.row, run.run_first, run.run_last});
         // The column nearest to where the text begins on the image.
         const int start_px = (run.first - 1) * cell_size_px;
         const int start = left_ - 1 + (2 * start_px * image_columns_ + screen_width_px) / (2 * screen_width_px);
         for (int column = run.first; column <= run.last; ++column) {
             const int at = start + column - run.first;
             if (at >= columns_) break;
-            const std::uint8_t code = *model.cell_character(run.text_row, column);
-            text_[static_cast<std::size_t>(run_rows[r]) * columns_ + at] = is_blank(code) ? ' ' : code;
+            const std::uint8_t code = *model.cell_character(run.row, column);
+            text_[static_cast<std::size_t>(run_rows[r]) * columns_ + at] = is_blank_character(code) ? ' ' : code;
         }
     }
 }

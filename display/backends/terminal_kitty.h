@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/backends/terminal_picture.h"
+#include "display/readable_text.h"
 #include "display/screen_model.h"
 
 // The graphics screen as an image of the kitty graphics protocol, for

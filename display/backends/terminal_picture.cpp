@@ -9,8 +9,6 @@ namespace {
 
 constexpr std::string_view upper_half_block = "\xE2\x96\x80";
 
-bool is_blank(std::uint8_t code) { return code == 0 || code == ' ' || code == 255; }
-
 // Each 6-bit channel c as the byte (c * 255 + 31) / 63, so 63 gives 255.
 std::uint32_t colour_of(PaletteColour entry) {
     auto byte = [](std::uint8_t channel) { return (channel * 255u + 31u) / 63u; };
@@ -49,19 +47,6 @@ std::pair<int, int> drawn_range(const std::vector<int>& starts, int first, int e
 }
 
 }  // namespace
-
-TextColours readable_text_colours(const ScreenModel& model) {
-    TextColours text{colour_of(model.palette_entry(text_colour_index)),
-                     colour_of(model.palette_entry(background_index))};
-    auto brightness = [](std::uint32_t colour) {
-        return static_cast<int>((colour >> 16 & 0xFF) * 2 + (colour >> 8 & 0xFF) * 5 + (colour & 0xFF)) / 8;
-    };
-    constexpr int least_readable_difference = 64;
-    if (std::abs(brightness(text.foreground) - brightness(text.background)) < least_readable_difference) {
-        text = {0xFFFFFF, 0x000000};
-    }
-    return text;
-}
 
 TerminalLayout lay_out_picture(int columns, int rows) {
     TerminalLayout layout;
@@ -195,61 +180,41 @@ void TerminalPicture::compute_text(const ScreenModel& model) {
     const long height = layout_.height;
     const int cell_rows = layout_.cell_rows();
 
-    struct Run {
-        int text_row;
-        int first;  // columns of the text row, first and last
-        int last;
+    struct Placed {
+        TextRun run;
         int row;    // terminal row of the text, from 0
         int start;  // terminal column of the first character, from 0
     };
-    std::vector<Run> runs;
-    for (int row = 1; row <= text_rows; ++row) {
-        int column = 1;
-        while (column <= text_columns) {
-            if (!model.cell_character(row, column)) {
-                ++column;
-                continue;
-            }
-            const int run_first = column;
-            int run_last = column;
-            while (run_last < text_columns && model.cell_character(row, run_last + 1)) ++run_last;
-            column = run_last + 1;
-            // The text itself without the blanks around it; a run of blanks
-            // alone shows as the picture does.
-            int first = run_first;
-            int last = run_last;
-            while (first <= last && is_blank(*model.cell_character(row, first))) ++first;
-            while (last >= first && is_blank(*model.cell_character(row, last))) --last;
-            if (first > last) continue;
-            const long middle_y = (row - 1) * cell_size_px + cell_size_px / 2;
-            Run run{row, first, last, static_cast<int>(middle_y * height / screen_height_px / 2),
-                    static_cast<int>((first - 1) * cell_size_px * width / screen_width_px)};
-            runs.push_back(run);
+    std::vector<Placed> placed;
+    for (const TextRun& run : find_text_runs(model)) {
+        const long middle_y = (run.row - 1) * cell_size_px + cell_size_px / 2;
+        const Placed text{run, static_cast<int>(middle_y * height / screen_height_px / 2),
+                          static_cast<int>((run.first - 1) * cell_size_px * width / screen_width_px)};
+        placed.push_back(text);
 
-            // Blank the covered cells: a terminal row whose middle (between
-            // its two points) lies in the text row, a column whose middle
-            // lies in the run.
-            const long top = (row - 1) * cell_size_px;
-            const long bottom = row * cell_size_px;
-            const long left = (run_first - 1) * cell_size_px;
-            const long right = run_last * cell_size_px;
-            for (int t = 0; t < cell_rows; ++t) {
-                const long middle = (2L * t + 1) * screen_height_px;  // in units of 1/height
-                if ((middle < top * height || middle >= bottom * height) && t != run.row) continue;
-                for (int i = 0; i < layout_.width; ++i) {
-                    const long centre = (2L * i + 1) * screen_width_px;  // in units of 1/(2 width)
-                    if (centre < 2 * left * width || centre >= 2 * right * width) continue;
-                    text_[static_cast<std::size_t>(t) * width + i] = ' ';
-                }
+        // Blank the covered cells: a terminal row whose middle (between its
+        // two points) lies in the text row, a column whose middle lies in
+        // the run.
+        const long top = (run.row - 1) * cell_size_px;
+        const long bottom = run.row * cell_size_px;
+        const long left = (run.run_first - 1) * cell_size_px;
+        const long right = run.run_last * cell_size_px;
+        for (int t = 0; t < cell_rows; ++t) {
+            const long middle = (2L * t + 1) * screen_height_px;  // in units of 1/height
+            if ((middle < top * height || middle >= bottom * height) && t != text.row) continue;
+            for (int i = 0; i < layout_.width; ++i) {
+                const long centre = (2L * i + 1) * screen_width_px;  // in units of 1/(2 width)
+                if (centre < 2 * left * width || centre >= 2 * right * width) continue;
+                text_[static_cast<std::size_t>(t) * width + i] = ' ';
             }
         }
     }
-    for (const Run& run : runs) {
-        for (int column = run.first; column <= run.last; ++column) {
-            const int at = run.start + column - run.first;
+    for (const Placed& text : placed) {
+        for (int column = text.run.first; column <= text.run.last; ++column) {
+            const int at = text.start + column - text.run.first;
             if (at >= layout_.width) break;
-            std::uint8_t code = *model.cell_character(run.text_row, column);
-            text_[static_cast<std::size_t>(run.row) * width + at] = is_blank(code) ? ' ' : code;
+            const std::uint8_t code = *model.cell_character(text.run.row, column);
+            text_[static_cast<std::size_t>(text.row) * width + at] = is_blank_character(code) ? ' ' : code;
         }
     }
 }

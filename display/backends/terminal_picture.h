@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/readable_text.h"
 #include "display/screen_model.h"
 
 // The graphics screen drawn in terminal text cells: each cell shows two
@@ -38,15 +39,6 @@ struct TerminalLayout {
 // whole factor when the terminal can hold the screen at least once, else
 // the largest fraction.
 TerminalLayout lay_out_picture(int columns, int rows);
-
-// The colours, as 0xRRGGBB, in which the text layer's characters show as
-// terminal text: entry 15 on entry 0, as the text layer draws them, unless
-// a file's palette makes those too alike to read; then white on black.
-struct TextColours {
-    std::uint32_t foreground = 0;
-    std::uint32_t background = 0;
-};
-TextColours readable_text_colours(const ScreenModel& model);
 
 class TerminalPicture {
 public:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "display/readable_text.h"
 #include "display/screen_model.h"
 
 // The graphics screen as a sixel image, for terminals that draw sixels:
@@ -13,7 +14,8 @@
 //
 // The image is sent in strips of one terminal row: a strip goes again only
 // when points under it changed (then from the first to the last changed
-// terminal column), or the palette did.
+// terminal column), or the palette did. The status text shows in colours
+// that can be read (readable_text.h).
 class TerminalSixel {
 public:
     // The terminal's size in cells and the size of one cell in pixels.
@@ -38,7 +40,17 @@ private:
         int end_column = 0;
     };
 
-    void mark_changes(const ScreenModel& model);
+    // The status text goes in an image of its own over the picture's strip
+    // while the palette hides it, so that its two colours take no
+    // register of the palette's.
+    enum class Layer { picture, text };
+    void encode_layer(const ScreenModel& model, Layer layer, int x0, int x1, int y0, int y1,
+                      std::string& out) const;
+    // The register of point (x, y) in the layer, or -1 for none.
+    int register_at(const ScreenModel& model, Layer layer, int x, int y) const;
+    bool has_text_cells(int x0, int x1, int y0, int y1) const;
+    void move_to_strip(int strip, int first_column, std::string& out) const;
+    void mark_changes(const ScreenModel& model, const TextCellMask& text_cells);
     void mark(int strip, int first_column, int end_column);
 
     int columns_ = 0;
@@ -52,6 +64,8 @@ private:
     int top_ = 1;
     int image_columns_ = 0;
     std::vector<Strip> strips_;
+    TextColours text_colours_;
+    TextCellMask text_cells_{};
     bool clear_screen_ = true;
     bool redraw_all_ = true;
     bool pending_ = false;

@@ -9,11 +9,13 @@
 #include "common/cp437.h"
 #include "common/key_decoder.h"
 #include "display/display_backend.h"
+#include "display/readable_text.h"
 #include "display/snapshot.h"
+#include "display/window_layout.h"
 
 // The graphics screen in a window of its own: the model's points kept as an
 // 8-bit surface with its palette, blitted to a streaming texture and scaled
-// up by whole factors, nearest neighbour.
+// up by whole factors, nearest neighbour (see window_layout.h).
 
 namespace {
 
@@ -140,16 +142,47 @@ bool environment_set(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-// The largest whole factor at which the screen fits the desktop, at least 2.
-int scale_for_desktop() {
+// Whether SDL_VIDEODRIVER names the driver (SDL takes one name there,
+// exactly).
+bool driver_asked_for(std::string_view driver) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && driver == asked;
+}
+
+// The usable area of the display that shows the window (the first display
+// before there is a window): the desktop without its panels, or the whole
+// desktop where SDL cannot tell.
+PixelSize usable_area(SDL_Window* window) {
+    const int display = window != nullptr ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 2;
-        usable.w = mode.w;
-        usable.h = mode.h;
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) return {usable.w, usable.h};
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(display, &mode) == 0) return {mode.w, mode.h};
+    return {screen_width_px * 2, screen_height_px * 2};
+}
+
+// How long a new window waits for the window manager to tell its frame;
+// a window without one (or a manager that never tells) waits this long.
+constexpr Uint32 frame_wait_ms = 250;
+
+// The window manager's frame, which it tells in an event soon after the
+// window is shown (the events stay queued for the key poll); none where
+// SDL cannot tell.
+WindowBorders borders_of(SDL_Window* window) {
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        WindowBorders borders;
+        if (SDL_GetWindowBordersSize(window, &borders.top_px, &borders.left_px, &borders.bottom_px,
+                                     &borders.right_px) != 0) {
+            return {};
+        }
+        if (borders.top_px != 0 || borders.left_px != 0 || borders.bottom_px != 0 || borders.right_px != 0 ||
+            SDL_GetTicks() - start >= frame_wait_ms) {
+            return borders;
+        }
+        SDL_Delay(5);
+        SDL_PumpEvents();
     }
-    return std::max(2, std::min(usable.w / screen_width_px, usable.h / screen_height_px));
 }
 
 class WindowBackend final : public DisplayBackend {
@@ -171,21 +204,31 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL: ") + SDL_GetError());
         video_started_ = true;
         const std::string_view driver = SDL_GetCurrentVideoDriver();
-        // SDL falls back to drivers that show nothing; only a request by
-        // name takes them.
-        if (choice_ == DriverChoice::automatic && (driver == "offscreen" || driver == "dummy")) {
+        // SDL falls back to drivers that show nothing when no display can
+        // open; a window asked for then shows nothing and takes its keys
+        // from nowhere. Only a window asked for by name takes such a
+        // driver, and only where SDL_VIDEODRIVER names it.
+        const bool shows_nothing = driver == "offscreen" || driver == "dummy";
+        if (shows_nothing && (choice_ == DriverChoice::automatic || !driver_asked_for(driver))) {
             return fail("no graphical display (SDL video driver " + std::string(driver) + ")");
         }
-        const int scale = scale_for_desktop();
+        // The frame is known only once the window is shown: the window
+        // opens for the usable area alone and shrinks when its frame would
+        // not fit.
+        const PixelSize first = initial_window_size(usable_area(nullptr), {});
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   screen_width_px * scale, screen_height_px * scale, SDL_WINDOW_RESIZABLE);
+                                   first.width_px, first.height_px, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
-        SDL_SetWindowMinimumSize(window_, screen_width_px, screen_height_px);
+        const PixelSize size = initial_window_size(usable_area(window_), borders_of(window_));
+        if (size != first) {
+            SDL_SetWindowSize(window_, size.width_px, size.height_px);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        SDL_SetWindowMinimumSize(window_, std::min(size.width_px, screen_width_px),
+                                 std::min(size.height_px, screen_height_px));
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_ == nullptr) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
-        // The picture keeps its shape in a window of any size.
-        SDL_RenderSetLogicalSize(renderer_, screen_width_px, screen_height_px);
         indexed_ = SDL_CreateRGBSurfaceWithFormat(0, screen_width_px, screen_height_px, 8, SDL_PIXELFORMAT_INDEX8);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      screen_width_px, screen_height_px);
@@ -202,13 +245,19 @@ public:
         if (changed) {
             if (!presented_once_ || model.palette_changed_at() > presented_count_) copy_palette(model);
             if (!presented_once_ || model.points_changed_at() > presented_count_) copy_points(model);
-            if (!blit_to_texture()) return;
+            if (!blit_to_texture(model)) return;
             presented_count_ = model.change_count();
             presented_once_ = true;
         }
+        // The window's drawing area in pixels, which differs from its size
+        // in window units on displays of high density.
+        PixelSize area{};
+        if (SDL_GetRendererOutputSize(renderer_, &area.width_px, &area.height_px) != 0) return;
+        const PixelRect picture = fit_picture(area);
+        const SDL_Rect target{picture.x_px, picture.y_px, picture.width_px, picture.height_px};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         SDL_RenderPresent(renderer_);
         redraw_ = false;
     }
@@ -239,6 +288,7 @@ public:
     void stop() override { close(); }
 
     void set_title(std::string_view title) override {
+        if (title == title_ && window_ != nullptr) return;
         title_ = std::string(title);
         if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
     }
@@ -305,7 +355,9 @@ private:
         }
     }
 
-    bool blit_to_texture() {
+    // The indexed points in their palette colours, and the status text in
+    // colours that can be read.
+    bool blit_to_texture(const ScreenModel& model) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
@@ -313,8 +365,29 @@ private:
                                                                  pitch, SDL_PIXELFORMAT_ARGB8888);
         bool done = target != nullptr && SDL_BlitSurface(indexed_, nullptr, target, nullptr) == 0;
         if (target != nullptr) SDL_FreeSurface(target);
+        if (done) recolour_text(model, static_cast<std::uint8_t*>(pixels), pitch);
         SDL_UnlockTexture(texture_);
         return done;
+    }
+
+    // A cell of the text layer holds only its glyph's points (entry 15) and
+    // background points (entry 0).
+    static void recolour_text(const ScreenModel& model, std::uint8_t* pixels, int pitch) {
+        const TextColours colours = readable_text_colours(model);
+        const TextCellMask mask = cells_shown_readable(model, colours);
+        const Uint32 glyph = 0xFF000000u | colours.foreground;
+        const Uint32 background = 0xFF000000u | colours.background;
+        for (int row = 1; row <= text_rows; ++row) {
+            for (int column = 1; column <= text_columns; ++column) {
+                if (!masked(mask, row, column)) continue;
+                for (int y = (row - 1) * cell_size_px; y < row * cell_size_px; ++y) {
+                    auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
+                    for (int x = (column - 1) * cell_size_px; x < column * cell_size_px; ++x) {
+                        line[x] = model.point(x, y) == text_colour_index ? glyph : background;
+                    }
+                }
+            }
+        }
     }
 
     DriverChoice choice_;

@@ -103,6 +103,21 @@ TEST(DisplayDriver, AWindowAskedForByNameTakesTheDummyDriverAndKeysStillComeFrom
     EXPECT_EQ(run.errors, "key 119\nkey 113\n");
 }
 
+TEST(DisplayDriver, AWindowAskedForWithoutAGraphicalDisplayFailsWithItsReason) {
+    // SDL falls back to a driver that shows nothing, or finds none; either
+    // way the window is refused as any display that cannot start.
+    // A runtime directory keeps the Wayland library from adding its own line.
+    ScopedTempDir runtime;
+    ProgramRun run = drive({"print:before", "graphics", "print:never"}, "",
+                           {{"ZORVANIK_DISPLAY", "window"}, {"SDL_VIDEODRIVER", ""}, {"XDG_RUNTIME_DIR", runtime.path()}});
+    EXPECT_EQ(run.exit_status, 5);
+    EXPECT_TRUE(std::regex_match(run.errors, std::regex("display: window display: (no graphical display \\(SDL "
+                                                        "video driver (offscreen|dummy)\\)|SDL: .*)\n")))
+        << run.errors;
+    EXPECT_TRUE(std::regex_match(run.output, illegal_function_call_report)) << show_bytes(run.output);
+    EXPECT_EQ(run.output.substr(0, 8), "before\r\n");
+}
+
 TEST(DisplayDriver, AWindowThatCannotOpenFailsWithItsReason) {
     ProgramRun run = drive({"graphics"}, "", {{"ZORVANIK_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "nonesuch"}});
     EXPECT_EQ(run.exit_status, 5);

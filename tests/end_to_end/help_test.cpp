@@ -19,20 +19,23 @@ const std::string zorvanik_help =
     "coloured by 256 colour words read from the same file. Answer the\r\n"
     "palette location and the width, then move through the file with\r\n"
     "single keys until the picture looks right, and note the numbers.\r\n"
-    "The manual: man zorvanik\r\n\r\n";
+    "The manual: man zorvanik once installed, or from the source tree:\r\n"
+    "man -l docs/man/zorvanik.1\r\n\r\n";
 const std::string velbrum_help =
     "Usage : velbrum.exe [file]\r\n\r\n"
     "Turns an 8-bit indexed image inside a file into headerless 24-bit raw\r\n"
     "RGB, looking each pixel up in a palette of 256 colour words read from\r\n"
     "the same file. Answer the palette location and the header found with\r\n"
     "zorvanik, and the name of the output file.\r\n"
-    "The manual: man velbrum\r\n\r\n";
+    "The manual: man velbrum once installed, or from the source tree:\r\n"
+    "man -l docs/man/velbrum.1\r\n\r\n";
 const std::string quodex_help =
     "Usage : quodex.exe [file]\r\n\r\n"
     "Turns a file of 15-bit direct-colour pixels (two bytes each, high byte\r\n"
     "first) into headerless 24-bit raw RGB. Answer the name of the output\r\n"
     "file.\r\n"
-    "The manual: man quodex\r\n\r\n";
+    "The manual: man quodex once installed, or from the source tree:\r\n"
+    "man -l docs/man/quodex.1\r\n\r\n";
 
 TEST(Help, HelpAndVersionAreAnsweredWithoutOpeningAFile) {
     struct Case {
@@ -59,6 +62,15 @@ TEST(Help, HelpAndVersionAreAnsweredWithoutOpeningAFile) {
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_FALSE(std::filesystem::exists(directory.file("--HELP")));
         EXPECT_FALSE(std::filesystem::exists(directory.file("-H")));
+    }
+}
+
+TEST(Help, TheManualPageThatTheHelpNamesIsInTheSourceTree) {
+    for (const std::string& help : {zorvanik_help, velbrum_help, quodex_help}) {
+        const std::size_t at = help.find("man -l ");
+        ASSERT_NE(at, std::string::npos) << help;
+        const std::string page = help.substr(at + 7, help.find('\r', at) - at - 7);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(SOURCE_DIRECTORY) / page)) << page;
     }
 }
 

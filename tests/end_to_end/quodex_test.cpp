@@ -103,6 +103,29 @@ TEST_F(Quodex, OutputNamingTheDataFileFailsBeforeWriting) {
     }
 }
 
+TEST_F(Quodex, WarnsOnStandardErrorWhenTheOutputCannotHoldEveryPixel) {
+    // The holes cost no disk, and the full device stops each run at its
+    // first write, after the warning.
+    struct Case {
+        off_t size;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {1'431'655'765,
+         "quodex: warning: 715827883 pixels make 2147483649 output bytes, but an output file ends at byte "
+         "2147483647: the conversion will stop with 6 \"Overflow\" after 715827882 pixels\n"},
+        {1'431'655'764, ""},  // exactly the most an output file holds
+    };
+    for (const Case& c : cases) {
+        make_sparse_file(path("HUGE.BIN"), c.size, "", "");
+        ProgramRun run = convert({"HUGE.BIN"}, "/dev/full");
+        EXPECT_EQ(run.errors, c.errors) << c.size;
+        EXPECT_EQ(masked_call_site(run.output),
+                  lines_before_conversion("HUGE.BIN", c.size, "/dev/full") + failure_report("Disk full", "QUODEX  "))
+            << show_bytes(run.output);
+    }
+}
+
 TEST_F(Quodex, OnATerminalTheProgressLineEndsAtItsLastValue) {
     // Enough pixels for the bounded refresh to skip most lines; what stays
     // on row 10 is the last line over the rest of longer earlier ones.

@@ -213,6 +213,36 @@ TEST_F(Velbrum, ConvertsToTheEndOfAFileLargerThanTwoToTheTwentyFour) {
     EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last);
 }
 
+TEST_F(Velbrum, WarnsOnStandardErrorWhenTheOutputCannotHoldEveryPixel) {
+    // The hole costs no disk, and the full device stops each run at its
+    // first write, after the warning.
+    make_sparse_file(path("HUGE.BIN"), 716'000'000, "", "");
+    const std::string warning =
+        " output bytes, but an output file ends at byte 2147483647: the conversion will stop with 6 "
+        "\"Overflow\" after 715827882 pixels\n";
+    struct Case {
+        std::string header;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"0", "velbrum: warning: 716000000 pixels make 2148000000" + warning},
+        {"172117", "velbrum: warning: 715827883 pixels make 2147483649" + warning},
+        {"172118", ""},     // exactly the most an output file holds
+        {"172117.5", ""},
+        {"-0.5", ""},       // the first read fails: nothing is converted
+    };
+    for (const Case& c : cases) {
+        const Conversion conversion{"1", c.header, "/dev/full"};
+        ProgramRun run = convert("HUGE.BIN", conversion);
+        EXPECT_EQ(run.errors, c.errors) << c.header;
+        // Standard output as without the warning.
+        const std::string failure = c.header == "-0.5" ? failure_report("Bad record number", "VELBRUM ")
+                                                       : failure_report("Disk full", "VELBRUM ");
+        EXPECT_EQ(masked_call_site(run.output), lines_before_conversion("HUGE.BIN", 716'000'000, conversion) + failure)
+            << c.header << "\n" << show_bytes(run.output);
+    }
+}
+
 // An independent model of the conversion as the steps describe it: the
 // typed numbers and the input position in single precision, the sums and
 // products in long double, each position rounded once, ties to even.

@@ -23,6 +23,37 @@ TEST_F(KeyLoop, KeysOutsideTheTableChangeNothingOnTheScreen) {
     EXPECT_EQ(handle_key("Q"), KeyOutcome::quit);
 }
 
+TEST_F(KeyLoop, TheTitleShowsTheNumbersAsTheStatusLinesShowThem) {
+    open_data(std::string(5000, '\x05'));
+    inspector.file_name = "SAMPLE.DAT";
+    inspector.palette_location = 257;
+    inspector.width = 320;
+    set_display_title("zorvanik - SAMPLE.DAT");
+    draw_linear_view();
+    EXPECT_EQ(display_title(), "zorvanik - SAMPLE.DAT - Pallete 257, Header 0, Width 320");
+    struct Case {
+        std::string key;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"S", "zorvanik - SAMPLE.DAT - Pallete 257, Header 320, Width 320"},
+        {"/", "zorvanik - SAMPLE.DAT - Pallete 257, Header 320, Width 321"},
+        {"+", "zorvanik - SAMPLE.DAT - Pallete 258, Header 320, Width 321"},
+        // Neither loaded nor shown yet: the title keeps what the line shows.
+        {"g", "zorvanik - SAMPLE.DAT - Pallete 258, Header 320, Width 321"},
+        {"-", "zorvanik - SAMPLE.DAT - Pallete 319, Header 320, Width 321"},
+        {"A", "zorvanik - SAMPLE.DAT - Pallete 319, Header 319, Width 321"},
+        {"X", "zorvanik - SAMPLE.DAT - Pallete 319, Header 319, Width 321"},
+    };
+    for (const Case& c : cases) {
+        handle_key(c.key);
+        EXPECT_EQ(display_title(), c.title) << c.key;
+    }
+    inspector.width = -2.5;
+    handle_key("*");
+    EXPECT_EQ(display_title(), "zorvanik - SAMPLE.DAT - Pallete 319, Header 319, Width -3.5");
+}
+
 // Past 16,777,216 a single can no longer step by one; the header and the
 // palette location are kept exactly there, so they still do.
 TEST_F(KeyLoop, BeyondSixteenMebibytesTheHeaderAndPaletteLocationStepBySingleBytes) {

@@ -67,4 +67,51 @@ TEST(TerminalSixel, OnlyTheStripsUnderChangedPointsAreSentAgain) {
     EXPECT_LT(count_of(out, "\x1bP"), 25u);
 }
 
+TEST(TerminalSixel, StatusTextThatThePaletteHidesGoesAsAWhiteOnBlackImageOverItsStrip) {
+    const GlyphRows bar{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+    ScreenModel model;
+    model.draw_cell(19, 20, bar, '|');
+    model.draw_cell(19, 21, bar, '|');
+    model.set_point(0, 150, 15);  // a point of the picture in the text's strip
+    TerminalSixel sixel;
+    // Factor 1, cells of 8 by 8 pixels: text row 19 is strip 18 and the
+    // image begins on row 3, column 1.
+    ASSERT_TRUE(sixel.set_terminal_size(40, 30, 8, 8));
+    ASSERT_EQ(sixel.factor(), 1);
+
+    // Readable as drawn (entry 15 white, entry 0 black): one image a strip.
+    std::string out;
+    sixel.present(model, out, 1 << 30);
+    EXPECT_EQ(count_of(out, "\x1bP"), 25u);
+
+    // Dark green on black, as the sample's palette: the strip of the text
+    // goes again, its picture without the text's cells, then the text.
+    model.set_palette_entry(15, {0, 20, 0});
+    out.clear();
+    sixel.present(model, out, 1 << 30);
+    EXPECT_EQ(count_of(out, "\x1bP"), 26u);
+    const std::size_t strip = out.find("\x1b[21;1H");
+    ASSERT_NE(strip, std::string::npos) << out;
+    const std::size_t text = out.find("\x1b[21;1H", strip + 1);
+    ASSERT_NE(text, std::string::npos);
+    const std::string picture_image = out.substr(strip, text - strip);
+    const std::string text_image = out.substr(text, out.find("\x1b\\", text) + 2 - text);
+    // The picture's point at (0, 150) keeps entry 15's own colour; the
+    // text's cells, x 152 to 167, are left out.
+    EXPECT_EQ(picture_image,
+              "\x1b[21;1H\x1bP0;1;0q\"1;1;320;8#0;2;0;0;0#15;2;0;32;0"
+              "#0!152~!16?!152~-#0A!151B!16?!152B$#15@\x1b\\");
+    // The text image: the two bars white at x 152 and 160, the rest of the
+    // cells black, nothing else.
+    EXPECT_EQ(text_image,
+              "\x1b[21;1H\x1bP0;1;0q\"1;1;320;8#0;2;0;0;0#1;2;100;100;100"
+              "#0!153?!7~?!7~$#1!152?~!7?~-#0!153?!7B?!7B$#1!152?B!7?B\x1b\\");
+
+    // Back to a readable palette: one image again.
+    model.set_palette_entry(15, {63, 63, 63});
+    out.clear();
+    sixel.present(model, out, 1 << 30);
+    EXPECT_EQ(count_of(out, "\x1bP"), 25u);
+}
+
 }  // namespace

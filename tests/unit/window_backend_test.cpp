@@ -96,6 +96,66 @@ TEST_F(WindowBackendTest, PresentShowsThePointsAndAPaletteChangeRecoloursThem) {
     EXPECT_EQ(shown_at(10, 20), 0x0482FFu);
 }
 
+TEST_F(WindowBackendTest, StatusTextThatThePaletteHidesShowsInWhiteOnBlack) {
+    start();
+    struct Case {
+        PaletteColour text;
+        PaletteColour background;
+        std::uint32_t glyph_shown;
+        std::uint32_t background_shown;
+    };
+    const Case cases[] = {
+        {{63, 63, 0}, {0, 0, 20}, 0xFFFF00u, 0x000051u},  // readable: its own colours
+        {{0, 0, 0}, {0, 0, 0}, 0xFFFFFFu, 0u},            // a palette from past the end
+        {{0, 20, 0}, {0, 0, 0}, 0xFFFFFFu, 0u},           // dark green on black
+    };
+    // Two cells of text, a blank between them; a point of entry 0 and one
+    // of entry 15 of the picture beside the text.
+    const GlyphRows bar{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+    ScreenModel model;
+    model.draw_cell(19, 20, bar, '|');
+    model.draw_cell(19, 21, GlyphRows{}, ' ');
+    model.draw_cell(19, 22, bar, '|');
+    model.set_point(9, 8, 15);
+    for (const Case& c : cases) {
+        model.set_palette_entry(15, c.text);
+        model.set_palette_entry(0, c.background);
+        backend_->present(model);
+        EXPECT_EQ(shown_at(152, 144), c.glyph_shown);
+        EXPECT_EQ(shown_at(153, 144), c.background_shown);
+        EXPECT_EQ(shown_at(164, 147), c.background_shown) << "the blank inside the text";
+        EXPECT_EQ(shown_at(168, 151), c.glyph_shown);
+        // The picture keeps its palette colours.
+        EXPECT_EQ(shown_at(9, 8), rgb_of(c.text));
+        EXPECT_EQ(shown_at(10, 8), rgb_of(c.background));
+    }
+}
+
+TEST_F(WindowBackendTest, AResizedWindowShowsTheLargestWholeFactorCentred) {
+    start();
+    ScreenModel model;
+    model.set_point(0, 0, 15);
+    model.set_point(319, 199, 15);
+    SDL_SetWindowSize(window_, 700, 300);
+    keys_until_none();  // takes the resize
+    backend_->present(model);
+    SDL_Renderer* renderer = SDL_GetRenderer(window_);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    ASSERT_EQ(width, 700);
+    ASSERT_EQ(height, 300);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4), 0);
+    auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu; };
+    // 1x at (190, 50): the corners' points are single pixels, black around.
+    EXPECT_EQ(at(190, 50), 0xFFFFFFu);
+    EXPECT_EQ(at(191, 50), 0u);
+    EXPECT_EQ(at(189, 50), 0u);
+    EXPECT_EQ(at(509, 249), 0xFFFFFFu);
+    EXPECT_EQ(at(508, 249), 0u);
+    EXPECT_EQ(at(0, 0), 0u);
+}
+
 TEST_F(WindowBackendTest, KeyboardEventsBecomeKeysEachOnce) {
     start();
     struct Case {
