@@ -69,6 +69,7 @@ void restore_screen_at_end() { restore_start_screen(); }
 Display& display() { return the_display != nullptr ? *the_display : create_display(); }
 
 void present_now(Display& d) {
+    d.backend->set_title(d.title);
     d.backend->present(d.model);
     d.last_present = Clock::now();
 }
@@ -317,7 +318,8 @@ void restore_start_screen() {
 void set_display_title(std::string_view title) {
     Display& d = display();
     d.title = std::string(title);
-    if (d.backend != nullptr) d.backend->set_title(d.title);
+    // The title goes with the next picture: one that a waiting key replaces
+    // at once is not shown either.
 }
 
 const std::string& display_title() { return display().title; }

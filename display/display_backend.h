@@ -76,8 +76,10 @@ public:
     // Gives the screen back as it was before start.
     virtual void stop() = 0;
 
-    // The window's title (the tool and its data file); backends without a
-    // title ignore it. May come before start and at any time after.
+    // The window's title (the tool, its data file and the status lines'
+    // numbers); backends without a title ignore it. Comes before start and
+    // before every present, so it should be cheap when the title is the
+    // same.
     virtual void set_title(std::string_view title) { (void)title; }
 };
 
