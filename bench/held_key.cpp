@@ -39,7 +39,8 @@ struct Terminal {
     // device attributes (a terminal without sixels).
     void read_until(Clock::time_point until) {
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
             pollfd waiting{master, POLLIN, 0};
             if (poll(&waiting, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0) return;
             char buffer[65536];
@@ -55,7 +56,8 @@ struct Terminal {
     }
 
     void answer(std::size_t from, const std::string& question, const std::string& reply) {
-        for (std::size_t at = from; (at = output.find(question, at)) != std::string::npos; at += question.size()) {
+        for (std::size_t at = from; (at = output.find(question, at)) != std::string::npos;
+             at += question.size()) {
             if (write(master, reply.data(), reply.size()) < 0) return;
         }
     }
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
     if (child == 0) {
         setenv("ZORVANIK_DISPLAY", "terminal", 1);
         setenv("TERM", "xterm-256color", 1);
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "KITTY_WINDOW_ID", "TMUX", "STY", "ZORVANIK_SNAPSHOT"}) {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "KITTY_WINDOW_ID", "TMUX", "STY",
+                                 "ZORVANIK_SNAPSHOT"}) {
             unsetenv(name);
         }
         execl(argv[1], argv[1], argv[2], static_cast<char*>(nullptr));
@@ -142,7 +145,8 @@ int main(int argc, char** argv) {
     for (int row = 1; row <= size.ws_row; ++row) {
         const std::string text = screen.row(row);
         const std::size_t at = text.find(expected);
-        if (at != std::string::npos && (at + expected.size() == text.size() || text[at + expected.size()] == ' ')) {
+        if (at != std::string::npos &&
+            (at + expected.size() == text.size() || text[at + expected.size()] == ' ')) {
             shows_header = true;
         }
     }
@@ -153,8 +157,8 @@ int main(int argc, char** argv) {
     waitpid(child, &status, 0);
     std::printf("%.1f %.2f %zu\n", lag_ms, ms_between(first_key, last_key) / 1000, picture_bytes);
     if (!shows_header) {
-        std::fprintf(stderr, "held_key: the last picture does not show \"%s\":\n%s", expected.c_str(),
-                     screen.dump().c_str());
+        std::fprintf(stderr, "held_key: the last picture does not show \"%s\":\n%s",
+                     expected.c_str(), screen.dump().c_str());
         return 1;
     }
     return 0;

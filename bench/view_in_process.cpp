@@ -40,7 +40,9 @@ struct Times {
 Times processor_times() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](timeval t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    auto ms = [](timeval t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
     return {ms(usage.ru_utime), ms(usage.ru_stime)};
 }
 
@@ -103,7 +105,8 @@ int main(int argc, char** argv) {
         inspector.header = static_cast<float>((i + 1) % 2);
         const Clock::time_point start = Clock::now();
         draw_linear_view(ViewArithmetic::by_the_rules);
-        by_rules_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        by_rules_ms.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
 
     const int descriptor = open(argv[1], O_RDWR);
@@ -119,8 +122,9 @@ int main(int argc, char** argv) {
     close(descriptor);
 
     char line[256];
-    std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f %.3f %.3f %.3f%s\n", median(view_ms), median(floor_ms),
-                  (view_end.user_ms - view_start.user_ms) / views, (view_end.system_ms - view_start.system_ms) / views,
+    std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f %.3f %.3f %.3f%s\n", median(view_ms),
+                  median(floor_ms), (view_end.user_ms - view_start.user_ms) / views,
+                  (view_end.system_ms - view_start.system_ms) / views,
                   (floor_end.user_ms - floor_start.user_ms) / views,
                   (floor_end.system_ms - floor_start.system_ms) / views, median(by_rules_ms),
                   sum == 0xFFFFFFFFu ? " " : "");

@@ -27,9 +27,13 @@ std::uint8_t read_point_at(std::int32_t position) {
     return read_byte_at(data_file, FilePosition{position}, read_site);
 }
 
-std::int16_t read_point(PositionCounter position) { return read_point_at(to_int32(position, read_site)); }
+std::int16_t read_point(PositionCounter position) {
+    return read_point_at(to_int32(position, read_site));
+}
 
-bool past_end(PositionCounter read_position) { return read_position > file_size(data_file, size_site); }
+bool past_end(PositionCounter read_position) {
+    return read_position > file_size(data_file, size_site);
+}
 
 // The pixels in a row of the linear view: the whole numbers from 0 that
 // the column passes before it reaches the width, at least one; nothing
@@ -49,7 +53,8 @@ std::optional<std::int32_t> pixels_per_row(float width) {
 // nothing, where the rules must be followed step by step.
 bool draw_whole_linear_view() {
     const PositionCounter start = store_counter(inspector.header + 1);
-    if (!(start >= 1 && start <= std::numeric_limits<std::int32_t>::max()) || start != std::floor(start)) {
+    if (!(start >= 1 && start <= std::numeric_limits<std::int32_t>::max()) ||
+        start != std::floor(start)) {
         return false;
     }
     const std::optional<std::int32_t> per_row = pixels_per_row(inspector.width);
@@ -59,7 +64,8 @@ bool draw_whole_linear_view() {
     std::int32_t row = 0;
     for (;;) {
         if (read_position > file_size(data_file, size_site) || row >= rows_drawn) break;
-        plot_whole_point(column, row, read_point_at(static_cast<std::int32_t>(read_position)), plot_site);
+        plot_whole_point(column, row, read_point_at(static_cast<std::int32_t>(read_position)),
+                         plot_site);
         if (++column >= *per_row) {
             column = 0;
             ++row;
