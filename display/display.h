@@ -39,6 +39,11 @@ void set_palette_entry(std::int16_t entry, std::int32_t colour,
 void plot_point(Working x, Working y, std::int16_t colour,
                 std::source_location site = std::source_location::current());
 
+// plot_point for coordinates that are whole numbers already: the same
+// point, the same errors, without the rounding.
+void plot_whole_point(std::int32_t x, std::int32_t y, std::int16_t colour,
+                      std::source_location site = std::source_location::current());
+
 // The text layer of the graphics screen: a glyph in palette index 15 on 0
 // at the text position, and the line end with the scroll of rows 1 to 24.
 // The console prints through these while the graphics screen is in use; on
@@ -54,6 +59,14 @@ void end_text_line();
 // more keys can come (the end of that input, the window closed) the
 // program ends normally.
 std::string poll_key();
+
+// Whether a picture that a key already waiting replaces at once is shown.
+// The screen model is drawn in full either way, so every snapshot, every
+// byte of redirected output and the last picture are the same; skipping
+// only spares the backend pictures that nobody could see. show_every is
+// for comparison (also ZORVANIK_PRESENT=every).
+enum class PictureSkipping { skip_replaced, show_every };
+void set_picture_skipping(PictureSkipping skipping);
 
 // The title of the window that shows the graphics screen: the tool, its
 // data file and whatever the tool adds.
