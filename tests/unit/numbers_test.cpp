@@ -9,16 +9,13 @@
 #include <random>
 
 #include "support/raised_error.h"
+#include "support/scoped_failure_handler.h"
 
 namespace {
 
 class Numbers : public ::testing::Test {
-  protected:
-    void SetUp() override { previous_ = set_failure_handler(throw_raised_error); }
-    void TearDown() override { set_failure_handler(previous_); }
-
   private:
-    FailureHandler previous_ = nullptr;
+    ScopedFailureHandler raised_errors_thrown_;
 };
 
 // Reference: rounding by the C library in the default mode, then the range
