@@ -12,7 +12,9 @@
 
 namespace {
 
-bool is_key(std::string_view key, std::string_view command) { return texts_equal(key, command); }
+// The key as the poll gives it; the commands name theirs by one character.
+using PolledKey = std::string_view;
+bool is_key(PolledKey key, char command) { return texts_equal(key, std::string_view(&command, 1)); }
 
 void move_palette_location(Working step) {
     inspector.palette_location = store_counter(inspector.palette_location + step);
@@ -29,50 +31,48 @@ void move_header(Working step) { inspector.header = store_counter(inspector.head
 
 Working rows_of(Working count) { return count * inspector.width; }
 
+// Neither loaded nor raised to 1 here: the next palette load does both.
+void take_header_as_palette_location() { inspector.palette_location = inspector.header; }
+
 // What comes after a command: the clamp and redraw steps, the next pass
 // at once, or the quit path.
 enum class Then { clamp_and_redraw, next_pass, quit };
 
+struct Command {
+    char key;
+    void (*action)();
+    Then then;
+};
+
+// Each key names one row at most; a key in no row only clamps and redraws.
+constexpr Command commands[] = {
+    {'+', [] { move_palette_location(1); }, Then::next_pass},
+    {'-', [] { move_palette_location(-1); }, Then::next_pass},
+    {'/', [] { change_width(1); }, Then::clamp_and_redraw},
+    {'*', [] { change_width(-1); }, Then::clamp_and_redraw},
+    {'a', [] { move_header(-20); }, Then::clamp_and_redraw},
+    {'d', [] { move_header(20); }, Then::clamp_and_redraw},
+    {'w', [] { move_header(-rows_of(10)); }, Then::clamp_and_redraw},
+    {'s', [] { move_header(rows_of(10)); }, Then::clamp_and_redraw},
+    {'x', [] { move_header(rows_of(200)); }, Then::clamp_and_redraw},
+    {'A', [] { move_header(-1); }, Then::clamp_and_redraw},
+    {'D', [] { move_header(1); }, Then::clamp_and_redraw},
+    {'W', [] { move_header(-rows_of(1)); }, Then::clamp_and_redraw},
+    {'S', [] { move_header(rows_of(1)); }, Then::clamp_and_redraw},
+    {'b', draw_tile_view, Then::next_pass},
+    {'B', draw_tile_view, Then::next_pass},
+    {'g', take_header_as_palette_location, Then::clamp_and_redraw},
+    {'G', take_header_as_palette_location, Then::clamp_and_redraw},
+    {'q', [] {}, Then::quit},
+    {'Q', [] {}, Then::quit},
+};
+
 // Applies the row of the command table that the key matches, if any.
-Then apply_command(std::string_view key) {
-    if (is_key(key, "+")) {
-        move_palette_location(1);
-        return Then::next_pass;
-    }
-    if (is_key(key, "-")) {
-        move_palette_location(-1);
-        return Then::next_pass;
-    }
-    if (is_key(key, "/")) {
-        change_width(1);
-    } else if (is_key(key, "*")) {
-        change_width(-1);
-    } else if (is_key(key, "a")) {
-        move_header(-20);
-    } else if (is_key(key, "d")) {
-        move_header(20);
-    } else if (is_key(key, "w")) {
-        move_header(-rows_of(10));
-    } else if (is_key(key, "s")) {
-        move_header(rows_of(10));
-    } else if (is_key(key, "x")) {
-        move_header(rows_of(200));
-    } else if (is_key(key, "A")) {
-        move_header(-1);
-    } else if (is_key(key, "D")) {
-        move_header(1);
-    } else if (is_key(key, "W")) {
-        move_header(-rows_of(1));
-    } else if (is_key(key, "S")) {
-        move_header(rows_of(1));
-    } else if (is_key(key, "b") || is_key(key, "B")) {
-        draw_tile_view();
-        return Then::next_pass;
-    } else if (is_key(key, "g") || is_key(key, "G")) {
-        // Neither loaded nor raised to 1 here: the next palette load does both.
-        inspector.palette_location = inspector.header;
-    } else if (is_key(key, "q") || is_key(key, "Q")) {
-        return Then::quit;
+Then apply_command(PolledKey key) {
+    for (const Command& command : commands) {
+        if (!is_key(key, command.key)) continue;
+        command.action();
+        return command.then;
     }
     return Then::clamp_and_redraw;
 }
