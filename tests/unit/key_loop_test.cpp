@@ -54,6 +54,37 @@ TEST_F(KeyLoop, TheTitleShowsTheNumbersAsTheStatusLinesShowThem) {
     EXPECT_EQ(display_title(), "zorvanik - SAMPLE.DAT - Pallete 319, Header 319, Width -3.5");
 }
 
+// Each row of the table from one state: palette location 100, width 7,
+// header 1000 as last drawn.
+TEST_F(KeyLoop, EachCommandKeyChangesItsNumberByItsStep) {
+    open_data(std::string(5000, '\x05'));
+    struct Case {
+        std::string key;
+        float palette_location;
+        float width;
+        float header;
+        KeyOutcome outcome = KeyOutcome::next_pass;
+    };
+    const Case cases[] = {
+        {"+", 101, 7, 1000},  {"-", 99, 7, 1000},   {"/", 100, 8, 1000},  {"*", 100, 6, 1000},
+        {"a", 100, 7, 980},   {"d", 100, 7, 1020},  {"w", 100, 7, 930},   {"s", 100, 7, 1070},
+        {"x", 100, 7, 2400},  {"A", 100, 7, 999},   {"D", 100, 7, 1001},  {"W", 100, 7, 993},
+        {"S", 100, 7, 1007},  {"b", 100, 7, 1000},  {"B", 100, 7, 1000},  {"g", 1000, 7, 1000},
+        {"G", 1000, 7, 1000}, {"q", 100, 7, 1000, KeyOutcome::quit},      {"Q", 100, 7, 1000, KeyOutcome::quit},
+    };
+    for (const Case& c : cases) {
+        inspector.palette_location = 100;
+        inspector.width = 7;
+        inspector.header = 1000;
+        inspector.previous_header = 1000;
+        EXPECT_EQ(handle_key(c.key), c.outcome) << c.key;
+        EXPECT_EQ(inspector.palette_location, c.palette_location) << c.key;
+        EXPECT_EQ(inspector.width, c.width) << c.key;
+        EXPECT_EQ(inspector.header, c.header) << c.key;
+        EXPECT_EQ(inspector.previous_header, c.header) << c.key << ": a new header is drawn";
+    }
+}
+
 // Past 16,777,216 a single can no longer step by one; the header and the
 // palette location are kept exactly there, so they still do.
 TEST_F(KeyLoop, BeyondSixteenMebibytesTheHeaderAndPaletteLocationStepBySingleBytes) {
