@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "common/colour_word.h"
-#include "common/console.h"
-#include "display/text_screen.h"
+#include "converters/pixel_output.h"
 
 void convert_colour_words(WordPositions start) {
     Working input_position = store_counter(start.input_position);
@@ -17,18 +16,9 @@ void convert_colour_words(WordPositions start) {
         const std::uint8_t low = read_byte_at(data_file, {to_int32(input_position + 1)});
         const ChannelLevels levels = decode_colour_word(high, low);
 
-        // All three positions are formed before the first write, so that an
-        // output position beyond 32 bits leaves no part of a pixel behind.
-        const FilePosition red_at{to_int32(output_position)};
-        const FilePosition green_at{to_int32(output_position + 1)};
-        const FilePosition blue_at{to_int32(output_position + 2)};
-        write_bytes_at(output_file, {{red_at, to_output_byte(levels.red)},
-                                     {green_at, to_output_byte(levels.green)},
-                                     {blue_at, to_output_byte(levels.blue)}});
-
-        place_cursor(std::int16_t{10}, std::int16_t{1});
-        print_number_and_text(divide(input_position, size) * 100, NumberKind::double_precision,
-                              "% done...   ", LineEnd::yes);
+        const PixelPositions at{
+            {to_int32(output_position)}, {to_int32(output_position + 1)}, {to_int32(output_position + 2)}};
+        write_pixel_and_progress(at, levels, input_position, size);
 
         input_position = store_counter(input_position + 2);
         output_position = store_counter(output_position + 3);

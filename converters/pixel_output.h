@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+#include "common/colour_word.h"
+#include "common/numbers.h"
+#include "common/tool_files.h"
+
+// Where a pixel's red, green and blue bytes go in the output file. A
+// converter forms all three before the first write, so that an output
+// position beyond 32 bits leaves no part of a pixel behind.
+struct PixelPositions {
+    FilePosition red;
+    FilePosition green;
+    FilePosition blue;
+};
+
+// The last steps of every pixel that a converter writes: its three output
+// bytes at their positions in the output file, then the progress line at
+// row 10, column 1, the input position as a share of the data file's
+// `size` bytes in percent. A failure names the converter's call.
+void write_pixel_and_progress(const PixelPositions& at, const ChannelLevels& levels, Working input_position,
+                              std::int32_t size, std::source_location site = std::source_location::current());
