@@ -20,7 +20,7 @@ struct TerminalGeometry {
 // what the model changed since; the terminal backend takes the first form
 // that the terminal can draw and that fits its size.
 class DrawingForm {
-public:
+  public:
     virtual ~DrawingForm() = default;
 
     // A terminal of this size whose screen shows nothing known yet: the

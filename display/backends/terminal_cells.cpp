@@ -70,7 +70,8 @@ void TerminalCells::move_to(int column, int row, std::string& out) {
     if (moves_ == CursorMoves::forward_within_row && cursor_column_ != 0 && cursor_row_ == row &&
         column > cursor_column_) {
         out += "\x1b[";
-        if (column - cursor_column_ > 1) add_number(out, static_cast<unsigned>(column - cursor_column_));
+        if (column - cursor_column_ > 1)
+            add_number(out, static_cast<unsigned>(column - cursor_column_));
         out += 'C';
     } else {
         out += "\x1b[";
@@ -83,7 +84,8 @@ void TerminalCells::move_to(int column, int row, std::string& out) {
     cursor_row_ = row;
 }
 
-void TerminalCells::set_colours(std::optional<Colour> foreground, Colour background, std::string& out) {
+void TerminalCells::set_colours(std::optional<Colour> foreground, Colour background,
+                                std::string& out) {
     bool new_foreground = foreground && (!foreground_known_ || *foreground != foreground_);
     bool new_background = !background_known_ || background != background_;
     if (!new_foreground && !new_background) return;

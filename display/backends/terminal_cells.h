@@ -33,7 +33,7 @@ struct CellLook {
 // left. A form says what every cell should show; the writer sends only the
 // cells that differ, so a second present of the same screen sends nothing.
 class TerminalCells {
-public:
+  public:
     // How the cursor gets to the next cell to send.
     enum class CursorMoves {
         to_position,         // always by row and column
@@ -82,7 +82,7 @@ public:
         return false;
     }
 
-private:
+  private:
     using Colour = CellLook::Colour;
 
     void send_cell(int cell, const CellLook& look, std::string& out);

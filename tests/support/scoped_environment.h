@@ -11,7 +11,7 @@
 // the value lives; then each is as it was before, also where a test
 // changed it again meanwhile.
 class ScopedEnvironment {
-public:
+  public:
     using Setting = std::pair<std::string, std::optional<std::string>>;
 
     explicit ScopedEnvironment(std::initializer_list<Setting> settings) {
@@ -25,11 +25,12 @@ public:
 
     void set(const std::string& name, const std::optional<std::string>& value) {
         const char* before = std::getenv(name.c_str());
-        saved_.emplace_back(name, before == nullptr ? std::nullopt : std::optional<std::string>(before));
+        saved_.emplace_back(name,
+                            before == nullptr ? std::nullopt : std::optional<std::string>(before));
         put(name, value);
     }
 
-private:
+  private:
     static void put(const std::string& name, const std::optional<std::string>& value) {
         if (value) {
             setenv(name.c_str(), value->c_str(), 1);

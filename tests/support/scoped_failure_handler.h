@@ -6,13 +6,13 @@
 // Raised errors go to `handler` (thrown as RaisedError unless another is
 // given) for as long as the value lives; then to the handler before.
 class ScopedFailureHandler {
-public:
+  public:
     explicit ScopedFailureHandler(FailureHandler handler = throw_raised_error)
         : previous_(set_failure_handler(handler)) {}
     ~ScopedFailureHandler() { set_failure_handler(previous_); }
     ScopedFailureHandler(const ScopedFailureHandler&) = delete;
     ScopedFailureHandler& operator=(const ScopedFailureHandler&) = delete;
 
-private:
+  private:
     FailureHandler previous_;
 };

@@ -14,7 +14,8 @@ constexpr CellLook image{CellLook::Shows::image};
 constexpr CellLook red_a{CellLook::Shows::character, 0xFF0000, 0x000010, 'a'};
 constexpr CellLook green_b{CellLook::Shows::character, 0x00FF00, 0x000010, 'b'};
 
-std::string send(TerminalCells& cells, const std::vector<CellLook>& looks, std::size_t limit = 1 << 20) {
+std::string send(TerminalCells& cells, const std::vector<CellLook>& looks,
+                 std::size_t limit = 1 << 20) {
     std::string out;
     cells.send_changes([&](int cell) { return looks[cell]; }, out, limit);
     return out;
@@ -40,7 +41,8 @@ TEST(TerminalCells, OnlyChangedCellsGoWithTheCursorMovesAndColourChangesOfTheFor
         EXPECT_EQ(out, "\x1b[0m\x1b[2J");
 
         const std::vector<CellLook> looks = {red_a, image, green_b};
-        EXPECT_EQ(send(cells, looks), "\x1b[2;5H\x1b[38;2;255;0;0;48;2;0;0;16ma" + c.skip + c.colours + "b");
+        EXPECT_EQ(send(cells, looks),
+                  "\x1b[2;5H\x1b[38;2;255;0;0;48;2;0;0;16ma" + c.skip + c.colours + "b");
         EXPECT_EQ(send(cells, looks), "") << "the terminal shows them already";
         // An image cell takes the terminal's own colours back once.
         EXPECT_EQ(send(cells, {image, image, image}), "\x1b[2;5H\x1b[0m " + c.skip + " ");
@@ -53,8 +55,7 @@ TEST(TerminalCells, APointCellIsAHalfBlockOrABlankInTheLowerColour) {
     cells.reset({2, 1, 9, 1, 10}, CellLook{});
     const CellLook two{CellLook::Shows::points, 0x010203, CellLook::terminal_background};
     const CellLook one{CellLook::Shows::points, 0x040506, 0x040506};
-    EXPECT_EQ(send(cells, {two, one}),
-              "\x1b[1;9H\x1b[38;2;1;2;3;49m\xE2\x96\x80\x1b[48;2;4;5;6m ");
+    EXPECT_EQ(send(cells, {two, one}), "\x1b[1;9H\x1b[38;2;1;2;3;49m\xE2\x96\x80\x1b[48;2;4;5;6m ");
     EXPECT_EQ(send(cells, {one, one}), "\x1b[1;9H ") << "the background in force already";
 }
 
