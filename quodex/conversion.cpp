@@ -16,8 +16,9 @@ void convert_colour_words(WordPositions start) {
         const std::uint8_t low = read_byte_at(data_file, {to_int32(input_position + 1)});
         const ChannelLevels levels = decode_colour_word(high, low);
 
-        const PixelPositions at{
-            {to_int32(output_position)}, {to_int32(output_position + 1)}, {to_int32(output_position + 2)}};
+        const PixelPositions at{{to_int32(output_position)},
+                                {to_int32(output_position + 1)},
+                                {to_int32(output_position + 2)}};
         write_pixel_and_progress(at, levels, input_position, size);
 
         input_position = store_counter(input_position + 2);

@@ -344,8 +344,8 @@ private:
             cell_height_px = abilities.area_height_px / abilities.area_rows;
         }
         const TerminalGeometry terminal{size.ws_col, size.ws_row, cell_width_px, cell_height_px};
-        DrawingForm* const forms[] = {abilities.kitty ? &kitty_ : nullptr, abilities.sixel ? &sixel_ : nullptr,
-                                      &picture_};
+        DrawingForm* const forms[] = {abilities.kitty ? &kitty_ : nullptr,
+                                      abilities.sixel ? &sixel_ : nullptr, &picture_};
         form_ = &picture_;
         for (DrawingForm* form : forms) {
             if (form != nullptr && form->set_terminal_size(terminal)) {

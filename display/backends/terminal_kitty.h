@@ -36,13 +36,14 @@ using EnvironmentLookup = std::function<const char*(const char* name)>;
 bool kitty_graphics_known(const EnvironmentLookup& variable);
 
 class TerminalKitty final : public DrawingForm {
-public:
+  public:
     // The terminal's size in cells and the size of one cell in pixels.
     // False when the screen does not fit once (the caller then draws
     // otherwise). The next present clears the screen and draws everything.
     bool set_terminal_size(int columns, int rows, int cell_width_px, int cell_height_px);
     bool set_terminal_size(const TerminalGeometry& terminal) override {
-        return set_terminal_size(terminal.columns, terminal.rows, terminal.cell_width_px, terminal.cell_height_px);
+        return set_terminal_size(terminal.columns, terminal.rows, terminal.cell_width_px,
+                                 terminal.cell_height_px);
     }
     int factor() const { return factor_; }
 
@@ -54,7 +55,7 @@ public:
     void present(const ScreenModel& model, std::string& out, std::size_t budget) override;
     bool pending() const override { return pending_; }
 
-private:
+  private:
     static constexpr std::int16_t no_text = -1;
 
     void compute_text(const ScreenModel& model);
@@ -93,5 +94,6 @@ private:
     bool pending_ = false;
     ChangeCount seen_ = 0;
     // The cells of the whole terminal, a few of them text.
-    TerminalCells cells_{TerminalCells::CursorMoves::to_position, TerminalCells::ColourChanges::whole_pair};
+    TerminalCells cells_{TerminalCells::CursorMoves::to_position,
+                         TerminalCells::ColourChanges::whole_pair};
 };

@@ -57,7 +57,8 @@ void TerminalPicture::set_terminal_size(int columns, int rows) {
     y_start_ = box_starts(layout_.height, screen_height_px);
     points_.assign(static_cast<std::size_t>(layout_.width) * layout_.height, 0);
     text_.assign(static_cast<std::size_t>(layout_.width) * layout_.cell_rows(), no_text);
-    cells_.reset({layout_.width, layout_.cell_rows(), layout_.left, layout_.top, layout_.columns}, CellLook{});
+    cells_.reset({layout_.width, layout_.cell_rows(), layout_.left, layout_.top, layout_.columns},
+                 CellLook{});
     redraw_all_ = true;
     clear_screen_ = true;
     pending_ = false;
@@ -188,13 +189,15 @@ void TerminalPicture::compute_text(const ScreenModel& model) {
 
 CellLook TerminalPicture::look_of(int cell) const {
     if (text_[cell] != no_text) {
-        return {CellLook::Shows::character, text_colour_, text_background_, static_cast<std::uint8_t>(text_[cell])};
+        return {CellLook::Shows::character, text_colour_, text_background_,
+                static_cast<std::uint8_t>(text_[cell])};
     }
     const int column = cell % layout_.width;
     const int upper_row = cell / layout_.width * 2;
     const Colour upper = points_[static_cast<std::size_t>(upper_row) * layout_.width + column];
-    const Colour lower = upper_row + 1 < layout_.height
-                             ? points_[static_cast<std::size_t>(upper_row + 1) * layout_.width + column]
-                             : CellLook::terminal_background;
+    const Colour lower =
+        upper_row + 1 < layout_.height
+            ? points_[static_cast<std::size_t>(upper_row + 1) * layout_.width + column]
+            : CellLook::terminal_background;
     return {CellLook::Shows::points, upper, lower};
 }

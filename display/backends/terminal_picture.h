@@ -42,7 +42,7 @@ struct TerminalLayout {
 TerminalLayout lay_out_picture(int columns, int rows);
 
 class TerminalPicture final : public DrawingForm {
-public:
+  public:
     // A terminal of this size whose screen shows nothing known yet; the
     // next present clears it and draws everything.
     void set_terminal_size(int columns, int rows);
@@ -61,7 +61,7 @@ public:
     // Cells that the last present did not get to.
     bool pending() const override { return pending_; }
 
-private:
+  private:
     using Colour = CellLook::Colour;
     static constexpr std::int16_t no_text = -1;
 
@@ -86,7 +86,8 @@ private:
 
     // Many small cells: a step forward within a row is shorter than a
     // position.
-    TerminalCells cells_{TerminalCells::CursorMoves::forward_within_row, TerminalCells::ColourChanges::by_field};
+    TerminalCells cells_{TerminalCells::CursorMoves::forward_within_row,
+                         TerminalCells::ColourChanges::by_field};
 
     bool redraw_all_ = true;
     bool clear_screen_ = true;

@@ -18,13 +18,14 @@
 // terminal column), or the palette did. The status text shows in colours
 // that can be read (readable_text.h).
 class TerminalSixel final : public DrawingForm {
-public:
+  public:
     // The terminal's size in cells and the size of one cell in pixels.
     // False when the screen does not fit once (the caller then draws
     // otherwise).
     bool set_terminal_size(int columns, int rows, int cell_width_px, int cell_height_px);
     bool set_terminal_size(const TerminalGeometry& terminal) override {
-        return set_terminal_size(terminal.columns, terminal.rows, terminal.cell_width_px, terminal.cell_height_px);
+        return set_terminal_size(terminal.columns, terminal.rows, terminal.cell_width_px,
+                                 terminal.cell_height_px);
     }
     int factor() const { return factor_; }
 

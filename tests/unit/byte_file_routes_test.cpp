@@ -19,9 +19,9 @@
 #include "common/byte_file_platform.h"
 #include "common/failure.h"
 #include "quodex/conversion.h"
+#include "support/closed_files.h"
 #include "support/memory_console.h"
 #include "support/process.h"
-#include "support/closed_files.h"
 #include "support/raised_error.h"
 #include "support/scoped_failure_handler.h"
 #include "velbrum/conversion.h"
@@ -100,7 +100,6 @@ void expect_equal(const Outcome& plain, const Outcome& fewer) {
 
 class ByteFileRoutes : public testing::Test {
   protected:
-
     Outcome convert(Route route, const Conversion& c) {
         const RouteChoice choice(route);
         const std::string data_path = dir_.file("DATA.BIN");

@@ -20,8 +20,8 @@
 #include <string>
 
 #include "common/failure.h"
-#include "support/process.h"
 #include "support/closed_files.h"
+#include "support/process.h"
 #include "support/raised_error.h"
 #include "support/scoped_failure_handler.h"
 

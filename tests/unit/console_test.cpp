@@ -14,7 +14,7 @@
 namespace {
 
 class ConsoleTest : public ::testing::Test {
-private:
+  private:
     ScopedFailureHandler raised_errors_thrown_;
 };
 

@@ -10,8 +10,8 @@
 #include "display/default_palette.h"
 #include "display/font.h"
 #include "display/screen_model.h"
-#include "support/memory_console.h"
 #include "support/headless_display.h"
+#include "support/memory_console.h"
 #include "support/raised_error.h"
 #include "support/scoped_failure_handler.h"
 
@@ -32,11 +32,11 @@ constexpr std::int32_t palette_value(int red, int green, int blue) { return blue
 // Every test starts on a text screen of 80 columns shown in memory, with
 // the headless backend.
 class DisplayTest : public ::testing::Test {
-private:
+  private:
     ScopedFailureHandler raised_errors_thrown_;
     HeadlessDisplay display_;
 
-protected:
+  protected:
     const ScreenModel& graphics() {
         enter_graphics_screen();
         return *graphics_screen_model();

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "common/failure.h"
+#include "support/closed_files.h"
 #include "support/memory_console.h"
 #include "support/process.h"
-#include "support/closed_files.h"
 #include "support/raised_error.h"
 #include "support/scoped_failure_handler.h"
 
@@ -42,14 +42,14 @@ int count_lines(const std::string& bytes) {
 }
 
 class QuodexConversion : public ::testing::Test {
-private:
+  private:
     ScopedFailureHandler raised_errors_thrown_;
 
-protected:
+  protected:
     ScopedTempDir directory_;
 
 private:
-    ClosedFilesAtEnd closed_files_;
+  ClosedFilesAtEnd closed_files_;
 };
 
 // Past 2^24 single precision can no longer step by 3 (the output position)

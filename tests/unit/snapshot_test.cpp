@@ -25,7 +25,8 @@ TEST(Snapshot, ChannelsBecomeBytesRoundedToNearest) {
 TEST(Snapshot, LeavingTheGraphicsScreenWritesThePicture) {
     ScopedTempDir directory;
     const std::string path = directory.file("screen.png");
-    const ScopedEnvironment environment{{"ZORVANIK_DISPLAY", "headless"}, {"ZORVANIK_SNAPSHOT", path}};
+    const ScopedEnvironment environment{{"ZORVANIK_DISPLAY", "headless"},
+                                        {"ZORVANIK_SNAPSHOT", path}};
     use_memory_console(80, 25);
     enter_graphics_screen();
     for (int y = 0; y < 200; ++y) {

@@ -13,8 +13,7 @@
 namespace {
 
 class WindowBackendTest : public ::testing::Test {
-protected:
-
+  protected:
     void start() {
         if (backend_ == nullptr) backend_ = make_window_backend(DriverChoice::forced);
         ASSERT_NE(backend_, nullptr);
