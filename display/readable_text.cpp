@@ -4,11 +4,6 @@
 
 namespace {
 
-std::uint32_t colour_of(PaletteColour entry) {
-    auto byte = [](std::uint8_t channel) { return (channel * 255u + 31u) / 63u; };
-    return byte(entry.red) << 16 | byte(entry.green) << 8 | byte(entry.blue);
-}
-
 int brightness(std::uint32_t colour) {
     return static_cast<int>((colour >> 16 & 0xFF) * 2 + (colour >> 8 & 0xFF) * 5 +
                             (colour & 0xFF)) /
@@ -21,13 +16,18 @@ constexpr int least_readable_difference = 64;
 }  // namespace
 
 TextColours readable_text_colours(const ScreenModel& model) {
-    TextColours text{colour_of(model.palette_entry(text_colour_index)),
-                     colour_of(model.palette_entry(background_index)), TextColouring::as_drawn};
+    TextColours text{rgb_of(model.palette_entry(text_colour_index)),
+                     rgb_of(model.palette_entry(background_index)), TextColouring::as_drawn};
     if (std::abs(brightness(text.foreground) - brightness(text.background)) <
         least_readable_difference) {
         text = {0xFFFFFF, 0x000000, TextColouring::white_on_black};
     }
     return text;
+}
+
+std::uint32_t rgb_of(PaletteColour colour) {
+    auto byte = [](std::uint8_t channel) { return (channel * 255u + 31u) / 63u; };
+    return byte(colour.red) << 16 | byte(colour.green) << 8 | byte(colour.blue);
 }
 
 bool is_blank_character(std::uint8_t code) { return code == 0 || code == ' ' || code == 255; }

@@ -23,6 +23,10 @@ struct TextColours {
 };
 TextColours readable_text_colours(const ScreenModel& model);
 
+// A palette colour as 0xRRGGBB, each 6-bit channel c as the byte
+// (c * 255 + 31) / 63, as the terminal's forms and the text colours give it.
+std::uint32_t rgb_of(PaletteColour colour);
+
 // Codes that show as a blank cell.
 bool is_blank_character(std::uint8_t code);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "display/backends/png_writer.h"
-#include "display/snapshot.h"
 
 namespace {
 
@@ -211,9 +210,7 @@ void TerminalKitty::paint_text_background(std::vector<std::uint8_t>& points,
     };
     std::uint8_t entry = background_index;
     const PaletteColour background = palette[background_index];
-    const std::uint32_t background_rgb = static_cast<std::uint32_t>(channel_byte(background.red)) << 16 |
-                                          channel_byte(background.green) << 8 | channel_byte(background.blue);
-    if (text_colours_.background != background_rgb) {
+    if (text_colours_.background != rgb_of(background)) {
         std::array<bool, palette_entries> used{};
         each_painted_row([](std::uint8_t* line, int count) { std::fill_n(line, count, 0); });
         for (std::uint8_t point : points) used[point] = true;

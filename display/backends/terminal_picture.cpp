@@ -5,12 +5,6 @@
 
 namespace {
 
-// Each 6-bit channel c as the byte (c * 255 + 31) / 63, so 63 gives 255.
-std::uint32_t colour_of(PaletteColour entry) {
-    auto byte = [](std::uint8_t channel) { return (channel * 255u + 31u) / 63u; };
-    return byte(entry.red) << 16 | byte(entry.green) << 8 | byte(entry.blue);
-}
-
 // Drawn point i of `count` stands for the screen points from starts[i] up
 // to starts[i + 1], and for starts[i] alone when that range is empty (a
 // point repeated by a whole factor).
@@ -90,7 +84,8 @@ void TerminalPicture::present(const ScreenModel& model, std::string& out, std::s
 }
 
 void TerminalPicture::take_palette(const ScreenModel& model) {
-    for (int entry = 0; entry < palette_entries; ++entry) palette_[entry] = colour_of(model.palette_entry(entry));
+    for (int entry = 0; entry < palette_entries; ++entry)
+        palette_[entry] = rgb_of(model.palette_entry(entry));
     const TextColours text = readable_text_colours(model);
     text_colour_ = text.foreground;
     text_background_ = text.background;
