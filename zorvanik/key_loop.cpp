@@ -12,8 +12,7 @@
 
 namespace {
 
-// The key as the poll gives it; the commands name theirs by one character.
-using PolledKey = std::string_view;
+// Whether the key is the command's: the whole text, case-sensitively.
 bool is_key(PolledKey key, char command) { return texts_equal(key, std::string_view(&command, 1)); }
 
 void move_palette_location(Working step) {
@@ -79,7 +78,7 @@ Then apply_command(PolledKey key) {
 
 }  // namespace
 
-KeyOutcome handle_key(std::string_view key) {
+KeyOutcome handle_key(PolledKey key) {
     switch (apply_command(key)) {
         case Then::quit:
             return KeyOutcome::quit;
@@ -100,7 +99,7 @@ KeyOutcome handle_key(std::string_view key) {
 
 void run_key_loop() {
     for (;;) {
-        const std::string key = poll_key();
+        const auto key = poll_key();
         if (handle_key(key) == KeyOutcome::quit) take_quit_path();
     }
 }

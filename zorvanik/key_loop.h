@@ -16,8 +16,12 @@
 
 enum class KeyOutcome { next_pass, quit };
 
-// One pass of the loop for the polled key (empty when none was waiting).
-KeyOutcome handle_key(std::string_view key);
+// The key as the display's poll gives it: its text, empty when none was
+// waiting. The command table compares it with one character (is_key).
+using PolledKey = std::string_view;
+
+// One pass of the loop for the polled key.
+KeyOutcome handle_key(PolledKey key);
 
 // Polls and handles keys until q or Q, then takes the quit path. The
 // display presents the picture whenever its poll finds no key waiting.
