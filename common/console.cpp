@@ -6,7 +6,7 @@
 
 #include "common/console_sink.h"
 #include "common/failure.h"
-#include "common/terminal_guard.h"
+#include "terminal/terminal_guard.h"
 
 void TextGrid::apply_control(std::uint8_t code) {
     const TextPosition at = position();

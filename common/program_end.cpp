@@ -9,7 +9,7 @@
 
 #include "common/console.h"
 #include "common/exit_status.h"
-#include "common/terminal_guard.h"
+#include "terminal/terminal_guard.h"
 
 namespace {
 

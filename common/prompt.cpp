@@ -7,11 +7,11 @@
 #include "common/console.h"
 #include "common/error_number.h"
 #include "common/failure.h"
-#include "common/input_bytes.h"
+#include "terminal/input_bytes.h"
 #include "common/number_reader.h"
 #include "common/program_end.h"
-#include "common/terminal_echo.h"
-#include "common/terminal_keys.h"
+#include "terminal/terminal_echo.h"
+#include "terminal/terminal_keys.h"
 #include "common/text_reader.h"
 
 namespace {

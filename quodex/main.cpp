@@ -8,7 +8,7 @@
 #include "common/program_end.h"
 #include "common/prompt.h"
 #include "common/tool_files.h"
-#include "common/tool_start.h"
+#include "terminal/tool_start.h"
 #include "quodex/conversion.h"
 
 // quodex: a data file of 15-bit direct-colour pixels, one colour word each,

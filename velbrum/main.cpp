@@ -8,7 +8,7 @@
 #include "common/program_end.h"
 #include "common/prompt.h"
 #include "common/tool_files.h"
-#include "common/tool_start.h"
+#include "terminal/tool_start.h"
 #include "velbrum/conversion.h"
 
 // velbrum: an 8-bit indexed image and its palette of colour words, both in

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "common/key_decoder.h"
-#include "common/terminal_guard.h"
+#include "terminal/terminal_guard.h"
 #include "display/backends/terminal_kitty.h"
 #include "display/backends/terminal_picture.h"
 #include "display/backends/terminal_reply.h"

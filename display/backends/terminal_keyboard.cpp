@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "common/terminal_guard.h"
+#include "terminal/terminal_guard.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "common/cp437.h"
 #include "common/key_decoder.h"
-#include "display/backends/idle_terminal.h"
+#include "terminal/idle_terminal.h"
 #include "display/display_backend.h"
 #include "display/readable_text.h"
 #include "display/snapshot.h"

@@ -16,7 +16,7 @@
 
 #include "common/console.h"
 #include "common/program_end.h"
-#include "common/tool_start.h"
+#include "terminal/tool_start.h"
 #include "display/display.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "common/terminal_guard.h"
+#include "terminal/terminal_guard.h"
 #include "display/display_backend.h"
 #include "display/screen_model.h"
 

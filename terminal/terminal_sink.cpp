@@ -19,8 +19,8 @@
 
 #include "common/console_sink.h"
 #include "common/cp437.h"
-#include "common/pending_keys.h"
-#include "common/terminal_guard.h"
+#include "terminal/pending_keys.h"
+#include "terminal/terminal_guard.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/terminal_keys.h"
+#include "terminal/terminal_keys.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "common/console.h"
-#include "common/pending_keys.h"
-#include "common/terminal_guard.h"
+#include "terminal/pending_keys.h"
+#include "terminal/terminal_guard.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "display/backends/idle_terminal.h"
+#include "terminal/idle_terminal.h"
 
 #include <termios.h>
 #include <unistd.h>
 
-#include "common/terminal_guard.h"
+#include "terminal/terminal_guard.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/input_bytes.h"
+#include "terminal/input_bytes.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "common/tool_start.h"
+#include "terminal/tool_start.h"
 
 #include <fcntl.h>
 #include <unistd.h>

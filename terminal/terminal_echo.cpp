@@ -1,4 +1,4 @@
-#include "common/terminal_echo.h"
+#include "terminal/terminal_echo.h"
 
 #include <fcntl.h>
 #include <unistd.h>
