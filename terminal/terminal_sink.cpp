@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,13 +19,16 @@
 #include "common/console_sink.h"
 #include "common/cp437.h"
 #include "terminal/pending_keys.h"
+#include "terminal/raw_mode.h"
+#include "terminal/monotonic_clock.h"
 #include "terminal/terminal_guard.h"
+#include "terminal/write_all.h"
 
 namespace {
 
 constexpr short unknown_cell = -1;
 constexpr short blank_cell = ' ';
-constexpr int refresh_interval_ms = 16;
+constexpr auto refresh_interval = std::chrono::milliseconds(16);
 constexpr int cursor_reply_timeout_ms = 300;
 
 // Output through a fixed buffer, so that the signal handlers can write it
@@ -65,13 +67,7 @@ public:
     }
 
     void write_out() {
-        std::size_t done = 0;
-        while (done < length_) {
-            ssize_t written = write(descriptor_, buffer_ + done, length_ - done);
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) break;
-            done += static_cast<std::size_t>(written);
-        }
+        write_all(descriptor_, std::string_view(buffer_, length_));
         length_ = 0;
     }
 
@@ -94,51 +90,6 @@ void drain_input(int descriptor, int quiet_ms) {
     while (poll(&waiting, 1, quiet_ms) > 0 && read(descriptor, scrap, sizeof scrap) > 0) {
     }
 }
-
-// Whether Ctrl+C, Ctrl+\ and Ctrl+Z still signal during raw input. The key
-// wait after a report takes them as its key: the failure has been
-// reported, and its status must not turn into a signal's.
-enum class SignalKeys { signal, as_keys };
-
-// Raw key input for the short waits of the console (cursor query, key
-// wait); undone by every end and signal like the other terminal changes.
-class RawInput {
-public:
-    RawInput(int descriptor, SignalKeys signal_keys) : descriptor_(descriptor) {
-        if (descriptor_ < 0 || tcgetattr(descriptor_, &saved_) != 0) return;
-        active_descriptor = descriptor_;
-        active_saved = saved_;
-        termios raw = saved_;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        raw.c_iflag &= static_cast<tcflag_t>(~ICRNL);
-        if (signal_keys == SignalKeys::as_keys) {
-            raw.c_lflag &= static_cast<tcflag_t>(~(ISIG | IEXTEN));
-            raw.c_iflag &= static_cast<tcflag_t>(~IXON);
-        }
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(descriptor_, TCSANOW, &raw);
-        change_ = add_terminal_change({undo, nullptr});
-        active_ = true;
-    }
-    ~RawInput() {
-        if (!active_) return;
-        tcsetattr(descriptor_, TCSANOW, &saved_);
-        remove_terminal_change(change_);
-    }
-    RawInput(const RawInput&) = delete;
-    RawInput& operator=(const RawInput&) = delete;
-
-private:
-    static void undo() { tcsetattr(active_descriptor, TCSANOW, &active_saved); }
-
-    static inline int active_descriptor = -1;
-    static inline termios active_saved{};
-    int descriptor_;
-    termios saved_{};
-    TerminalChangeId change_ = -1;
-    bool active_ = false;
-};
 
 class TerminalSink final : public ConsoleSink {
 public:
@@ -208,13 +159,8 @@ public:
 
     void refresh(When when) override {
         if (suspended_) return;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        if (when == When::soon) {
-            long long elapsed_ms = (now.tv_sec - last_refresh_.tv_sec) * 1000LL +
-                                   (now.tv_nsec - last_refresh_.tv_nsec) / 1'000'000;
-            if (elapsed_ms < refresh_interval_ms) return;
-        }
+        const MonotonicClock::time_point now = MonotonicClock::now();
+        if (when == When::soon && now - last_refresh_ < refresh_interval) return;
         last_refresh_ = now;
         send_changes();
         output_.write_out();
@@ -253,7 +199,10 @@ public:
     void wait_for_key() override {
         int descriptor = terminal_input_descriptor();
         if (descriptor < 0) return;
-        RawInput raw(descriptor, SignalKeys::as_keys);
+        // The failure has been reported: Ctrl+C, Ctrl+\ and Ctrl+Z are keys
+        // here, so that its status does not turn into a signal's.
+        RawMode raw;
+        raw.take(descriptor, TerminalMode::key_wait_signal_keys_as_keys);
         tcflush(descriptor, TCIFLUSH);
         char key = 0;
         while (read(descriptor, &key, 1) < 0 && errno == EINTR) {
@@ -399,15 +348,15 @@ private:
         TextPosition fallback{rows_, 1};
         int descriptor = terminal_input_descriptor();
         if (descriptor < 0) return fallback;
-        RawInput raw(descriptor, SignalKeys::signal);
+        RawMode raw;
+        raw.take(descriptor, TerminalMode::key_wait);
         // Keys typed before this program had the terminal came through the
         // line discipline, which turned their Enter into a line feed.
         std::string typed_earlier = read_pending_keys(descriptor);
         output_.add("\x1b[6n");
         output_.write_out();
         std::string received;
-        timespec start{};
-        clock_gettime(CLOCK_MONOTONIC, &start);
+        const long long start_ms = monotonic_ms();
         for (;;) {
             std::size_t escape = received.find("\x1b[");
             while (escape != std::string::npos) {
@@ -427,10 +376,7 @@ private:
                 }
                 escape = received.find("\x1b[", escape + 1);
             }
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            long long elapsed_ms =
-                (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1'000'000;
+            const long long elapsed_ms = monotonic_ms() - start_ms;
             if (elapsed_ms >= cursor_reply_timeout_ms) break;
             pollfd waiting{descriptor, POLLIN, 0};
             if (poll(&waiting, 1, static_cast<int>(cursor_reply_timeout_ms - elapsed_ms)) <= 0)
@@ -461,7 +407,7 @@ private:
     // The console's screen is another than the terminal's start-up screen
     // (the 40 columns left by the graphics screen).
     bool off_start_screen_ = false;
-    timespec last_refresh_{};
+    MonotonicClock::time_point last_refresh_{};
     unsigned resize_seen_ = 0;
     std::string typed_ahead_;
 };

@@ -8,8 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +19,10 @@
 #include <string>
 
 #include "common/key_decoder.h"
+#include "terminal/monotonic_clock.h"
+#include "terminal/raw_mode.h"
 #include "terminal/terminal_guard.h"
+#include "terminal/write_all.h"
 #include "display/backends/terminal_kitty.h"
 #include "display/backends/terminal_picture.h"
 #include "display/backends/terminal_reply.h"
@@ -43,31 +44,6 @@ constexpr std::string_view take_screen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 // CAN first ends any sequence that an interrupted write left open.
 constexpr std::string_view give_back_screen = "\x18\x1b[0m\x1b[?7h\x1b[?1049l\x1b[?25h";
 
-void write_all(int descriptor, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        done += static_cast<std::size_t>(written);
-    }
-}
-
-long long now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1'000'000;
-}
-
-// The terminal's state for the undo and redo of the terminal guard, which
-// run in signal handlers: plain data only.
-struct TerminalState {
-    int input = -1;
-    bool modes_changed = false;
-    termios saved{};
-    termios raw{};
-};
-TerminalState terminal_state;
 // Whether we hold the terminal now: every end undoes the terminal changes,
 // and a backend stopped after that must not give the screen back twice (a
 // second ESC [ ? 1049 l moves the cursor on the main screen).
@@ -90,12 +66,10 @@ void give_back_terminal() {
     if (screen_taken == 0) return;
     delete_kitty_image();
     write_all(STDOUT_FILENO, give_back_screen);
-    if (terminal_state.modes_changed) tcsetattr(terminal_state.input, TCSANOW, &terminal_state.saved);
     screen_taken = 0;
 }
 
 void take_terminal_again() {
-    if (terminal_state.modes_changed) tcsetattr(terminal_state.input, TCSANOW, &terminal_state.raw);
     write_all(STDOUT_FILENO, take_screen);
     screen_taken = 1;
     screen_lost = 1;
@@ -141,18 +115,8 @@ public:
             if (input_ < 0 && keys_from_terminal_) return {"there is no terminal to read keys from"};
         }
 
-        terminal_state.input = input_;
-        terminal_state.modes_changed = false;
-        if (input_ >= 0 && tcgetattr(input_, &terminal_state.saved) == 0) {
-            termios raw = terminal_state.saved;
-            // Signals stay on: Ctrl+C ends the program, Ctrl+Z stops it.
-            raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
-            raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
-            raw.c_cc[VMIN] = 0;
-            raw.c_cc[VTIME] = 0;
-            terminal_state.raw = raw;
-            terminal_state.modes_changed = tcsetattr(input_, TCSANOW, &raw) == 0;
-        }
+        // Signals stay on: Ctrl+C ends the program, Ctrl+Z stops it.
+        keys_mode_.take(input_, TerminalMode::picture_keys);
         change_ = add_terminal_change({give_back_terminal, take_terminal_again});
         write_all(STDOUT_FILENO, take_screen);
         screen_taken = 1;
@@ -175,7 +139,7 @@ public:
 
     DisplayKey poll_key(std::chrono::milliseconds wait) override {
         if (!started_) return DisplayKey{};
-        const long long deadline = now_ms() + wait.count();
+        const long long deadline = monotonic_ms() + wait.count();
         for (;;) {
             if (model_ != nullptr && (screen_lost != 0 || terminal_resize_count() != resize_seen_ ||
                                       drawing_pending())) {
@@ -186,7 +150,7 @@ public:
                 DisplayKey key = display_key_of(*decoded);
                 if (!key.is_none()) return key;
             }
-            const long long now = now_ms();
+            const long long now = monotonic_ms();
             if (decoder_.waiting_for_more() && now - last_byte_ms_ >= escape_timeout_ms) {
                 // Nothing followed in time: an Esc on its own, or Alt+key.
                 decoder_.time_out();
@@ -208,23 +172,19 @@ public:
                 ssize_t got = read(input_, bytes, sizeof bytes);
                 if (got > 0) {
                     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
-                    last_byte_ms_ = now_ms();
+                    last_byte_ms_ = monotonic_ms();
                     continue;
                 }
                 if (got == 0 || (errno != EAGAIN && errno != EINTR)) return DisplayKey::ended();
             } else if ((events[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
                 return DisplayKey::ended();  // the terminal hung up
             }
-            if (now_ms() >= deadline) return DisplayKey{};
+            if (monotonic_ms() >= deadline) return DisplayKey{};
         }
     }
 
     void take_signal_keys_as_keys() override {
-        if (!started_ || !terminal_state.modes_changed) return;
-        termios raw = terminal_state.raw;
-        raw.c_lflag &= static_cast<tcflag_t>(~ISIG);
-        terminal_state.raw = raw;
-        tcsetattr(terminal_state.input, TCSANOW, &terminal_state.raw);
+        if (started_) keys_mode_.set(TerminalMode::picture_keys_signal_keys_as_keys);
     }
 
     void stop() override {
@@ -233,7 +193,7 @@ public:
             give_back_terminal();
             remove_terminal_change(change_);
         }
-        terminal_state.modes_changed = false;
+        keys_mode_.give_back();
         if (own_input_) close(input_);
         input_ = -1;
         own_input_ = false;
@@ -335,9 +295,9 @@ private:
     TerminalReplies ask(std::string_view questions) {
         write_all(STDOUT_FILENO, std::string(questions) + "\x1b[c");
         TerminalReplies replies;
-        const long long deadline = now_ms() + reply_timeout_ms;
+        const long long deadline = monotonic_ms() + reply_timeout_ms;
         while (!replies.attributes_came()) {
-            long long left = deadline - now_ms();
+            long long left = deadline - monotonic_ms();
             if (left <= 0) break;
             pollfd waiting{input_, POLLIN, 0};
             int ready = poll(&waiting, 1, static_cast<int>(left));
@@ -352,7 +312,7 @@ private:
         std::string typed = replies.take_typed();
         if (keys_from_terminal_ && !typed.empty()) {
             decoder_.feed(typed);
-            last_byte_ms_ = now_ms();
+            last_byte_ms_ = monotonic_ms();
         }
         return replies;
     }
@@ -361,6 +321,7 @@ private:
     bool keys_from_terminal_ = true;
     int input_ = -1;
     bool own_input_ = false;
+    RawMode keys_mode_;
     TerminalChangeId change_ = -1;
     const ScreenModel* model_ = nullptr;
     TerminalPicture picture_;

@@ -4,6 +4,7 @@
 
 #include "common/key_decoder.h"
 #include "display/display_key.h"
+#include "terminal/raw_mode.h"
 
 // The keys typed at the terminal that standard input is, for a backend that
 // shows its picture elsewhere (the headless screen while standard output
@@ -29,7 +30,7 @@ class TerminalKeyboard {
 
   private:
     bool started_ = false;
-    int change_ = -1;
+    RawMode mode_;
     KeyDecoder decoder_;
     long long last_byte_ms_ = 0;
 };
