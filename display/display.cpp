@@ -10,6 +10,7 @@
 #include "common/console.h"
 #include "common/failure.h"
 #include "common/program_end.h"
+#include "terminal/typed_keys.h"
 #include "display/display_backend.h"
 #include "display/screen_model.h"
 #include "display/standard_input.h"

@@ -1,3 +1,5 @@
+#include "terminal/bytes_sink.h"
+
 #include <chrono>
 #include <cstring>
 #include <string_view>
@@ -56,9 +58,6 @@ public:
 
     void flush_for_signal() override { write_out(); }
     bool take_resize() override { return false; }
-    void discard_typed_keys() override {}
-    void wait_for_key() override {}
-    std::string take_typed_ahead() override { return {}; }
 
 private:
     void append(char byte) {

@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "terminal/pending_keys.h"
 #include "terminal/raw_mode.h"
+#include "terminal/typed_keys.h"
 
 namespace {
 

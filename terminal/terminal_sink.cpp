@@ -4,24 +4,24 @@
 // differ, so a line rewritten thousands of times a second costs one line
 // per refresh. Refreshes come at most every 16 ms, and at once before any
 // wait for input and at the end.
-#include <fcntl.h>
+#include "terminal/terminal_sink.h"
+
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "common/console_sink.h"
 #include "common/cp437.h"
+#include "terminal/monotonic_clock.h"
 #include "terminal/pending_keys.h"
 #include "terminal/raw_mode.h"
-#include "terminal/monotonic_clock.h"
+#include "terminal/standard_streams.h"
 #include "terminal/terminal_guard.h"
+#include "terminal/typed_keys.h"
 #include "terminal/write_all.h"
 
 namespace {
@@ -76,20 +76,6 @@ private:
     char buffer_[65536];
     std::size_t length_ = 0;
 };
-
-int terminal_input_descriptor() {
-    if (isatty(STDIN_FILENO) != 0) return STDIN_FILENO;
-    static int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    return tty;
-}
-
-// Keys read while waiting and not needed (after the key of a key wait).
-void drain_input(int descriptor, int quiet_ms) {
-    pollfd waiting{descriptor, POLLIN, 0};
-    char scrap[64];
-    while (poll(&waiting, 1, quiet_ms) > 0 && read(descriptor, scrap, sizeof scrap) > 0) {
-    }
-}
 
 class TerminalSink final : public ConsoleSink {
 public:
@@ -188,33 +174,6 @@ public:
         set_scroll_region();
         shown_ = {0, 0};
         return true;
-    }
-
-    void discard_typed_keys() override {
-        int descriptor = terminal_input_descriptor();
-        if (descriptor >= 0) tcflush(descriptor, TCIFLUSH);
-        typed_ahead_.clear();
-    }
-
-    void wait_for_key() override {
-        int descriptor = terminal_input_descriptor();
-        if (descriptor < 0) return;
-        // The failure has been reported: Ctrl+C, Ctrl+\ and Ctrl+Z are keys
-        // here, so that its status does not turn into a signal's.
-        RawMode raw;
-        raw.take(descriptor, TerminalMode::key_wait_signal_keys_as_keys);
-        tcflush(descriptor, TCIFLUSH);
-        char key = 0;
-        while (read(descriptor, &key, 1) < 0 && errno == EINTR) {
-        }
-        // The rest of an escape sequence belongs to the same key.
-        drain_input(descriptor, 30);
-    }
-
-    std::string take_typed_ahead() override {
-        std::string taken;
-        taken.swap(typed_ahead_);
-        return taken;
     }
 
 private:
@@ -370,7 +329,7 @@ private:
                     while (at < received.size() && received[at] >= '0' && received[at] <= '9')
                         column = column * 10 + (received[at++] - '0');
                     if (at < received.size() && received[at] == 'R' && row > 0 && column > 0) {
-                        typed_ahead_ = typed_earlier + received.substr(0, escape) + received.substr(at + 1);
+                        keep_typed_ahead(typed_earlier + received.substr(0, escape) + received.substr(at + 1));
                         return {std::min(row, rows_), std::min(column, columns_)};
                     }
                 }
@@ -385,7 +344,7 @@ private:
             ssize_t count = read(descriptor, bytes, sizeof bytes);
             if (count > 0) received.append(bytes, static_cast<std::size_t>(count));
         }
-        typed_ahead_ = typed_earlier + received;
+        keep_typed_ahead(typed_earlier + received);
         return fallback;
     }
 
@@ -409,12 +368,8 @@ private:
     bool off_start_screen_ = false;
     MonotonicClock::time_point last_refresh_{};
     unsigned resize_seen_ = 0;
-    std::string typed_ahead_;
 };
 
 }  // namespace
 
-std::unique_ptr<ConsoleSink> make_terminal_sink() {
-    if (isatty(STDOUT_FILENO) == 0) return nullptr;
-    return std::make_unique<TerminalSink>();
-}
+std::unique_ptr<ConsoleSink> make_terminal_sink() { return std::make_unique<TerminalSink>(); }

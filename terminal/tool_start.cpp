@@ -7,8 +7,19 @@
 #include <new>
 #include <string>
 
+#include "common/char_text.h"
 #include "common/console.h"
+#include "common/console_sink.h"
 #include "common/program_end.h"
+#include "common/prompt.h"
+#include "terminal/bytes_sink.h"
+#include "terminal/input_bytes.h"
+#include "terminal/standard_streams.h"
+#include "terminal/terminal_echo.h"
+#include "terminal/terminal_guard.h"
+#include "terminal/terminal_keys.h"
+#include "terminal/terminal_sink.h"
+#include "terminal/typed_keys.h"
 
 namespace {
 
@@ -26,6 +37,40 @@ bool open_on_null_when_closed(int descriptor, int mode) {
     return true;
 }
 
+// Every choice between the terminal's way and the redirected one, made
+// once from what the standard descriptors are.
+void choose_terminal_services() {
+    const StandardStreams& streams = standard_streams();
+    const bool input_terminal = streams.input == StreamKind::terminal;
+    const bool output_terminal = streams.output == StreamKind::terminal;
+
+    EndPlatform platform;
+    platform.restore_terminal = undo_terminal_changes;
+    if (output_terminal) platform.discard_typed_keys = discard_typed_keys;
+    if (input_terminal && output_terminal) platform.wait_for_key = wait_for_terminal_key;
+    set_end_platform(platform);
+
+    if (output_terminal) {
+        install_console_sink(make_terminal_sink(), false);
+    } else {
+        install_console_sink(make_bytes_sink(STDOUT_FILENO, 80, 25), true);
+    }
+    set_signal_flush(flush_console_for_signal);
+    install_signal_handlers();
+
+    std::unique_ptr<KeySource> keys = input_terminal ? make_terminal_key_source(STDIN_FILENO)
+                                                     : make_input_bytes_key_source(STDIN_FILENO);
+    std::unique_ptr<ReplyEcho> echo;
+    if (output_terminal) {
+        echo = make_console_echo();
+    } else if (input_terminal) {
+        echo = make_terminal_echo();
+    } else {
+        echo = make_silent_echo();
+    }
+    set_reply_input(std::move(keys), std::move(echo));
+}
+
 }  // namespace
 
 void start_tool(std::string_view module_name) {
@@ -36,7 +81,7 @@ void start_tool(std::string_view module_name) {
     }
     try {
         set_module_name(module_name);
-        (void)console_columns();
+        choose_terminal_services();
     } catch (const std::bad_alloc&) {
         end_at_startup("Out of memory");
     } catch (...) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/console.h"
+#include "common/char_text.h"
 #include "display/display.h"
 #include "zorvanik/inspector_state.h"
 #include "zorvanik/palette_load.h"

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "common/command_line.h"
+#include "common/char_text.h"
 #include "common/console.h"
 #include "common/help_request.h"
 #include "common/prompt.h"

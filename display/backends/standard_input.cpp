@@ -5,7 +5,9 @@
 
 #include <cerrno>
 
-bool standard_input_redirected() { return isatty(STDIN_FILENO) == 0; }
+#include "terminal/standard_streams.h"
+
+bool standard_input_redirected() { return standard_streams().input == StreamKind::redirected; }
 
 DisplayKey read_standard_input_key(std::chrono::milliseconds wait) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
