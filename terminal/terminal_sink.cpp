@@ -6,7 +6,6 @@
 // wait for input and at the end.
 #include "terminal/terminal_sink.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,8 +16,7 @@
 
 #include "common/cp437.h"
 #include "terminal/monotonic_clock.h"
-#include "terminal/pending_keys.h"
-#include "terminal/raw_mode.h"
+#include "terminal/cursor_query.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal_guard.h"
 #include "terminal/typed_keys.h"
@@ -29,7 +27,7 @@ namespace {
 constexpr short unknown_cell = -1;
 constexpr short blank_cell = ' ';
 constexpr auto refresh_interval = std::chrono::milliseconds(16);
-constexpr int cursor_reply_timeout_ms = 300;
+constexpr auto cursor_reply_timeout = std::chrono::milliseconds(300);
 
 // Output through a fixed buffer, so that the signal handlers can write it
 // out without allocating.
@@ -300,52 +298,17 @@ private:
         output_.add_cursor_move(row, column);
     }
 
-    // Asks the terminal where its cursor is (ESC [ 6 n); other bytes that
-    // arrive meanwhile are keys typed ahead. Without an answer in time the
-    // cursor is taken to be at column 1 of the last row.
+    // Asks the terminal where its cursor is; other bytes that arrive
+    // meanwhile are keys typed ahead. Without an answer in time the cursor
+    // is taken to be at column 1 of the last row.
     TextPosition ask_cursor_position() {
         TextPosition fallback{rows_, 1};
         int descriptor = terminal_input_descriptor();
         if (descriptor < 0) return fallback;
-        RawMode raw;
-        raw.take(descriptor, TerminalMode::key_wait);
-        // Keys typed before this program had the terminal came through the
-        // line discipline, which turned their Enter into a line feed.
-        std::string typed_earlier = read_pending_keys(descriptor);
-        output_.add("\x1b[6n");
-        output_.write_out();
-        std::string received;
-        const long long start_ms = monotonic_ms();
-        for (;;) {
-            std::size_t escape = received.find("\x1b[");
-            while (escape != std::string::npos) {
-                int row = 0;
-                int column = 0;
-                std::size_t at = escape + 2;
-                while (at < received.size() && received[at] >= '0' && received[at] <= '9')
-                    row = row * 10 + (received[at++] - '0');
-                if (at < received.size() && received[at] == ';') {
-                    ++at;
-                    while (at < received.size() && received[at] >= '0' && received[at] <= '9')
-                        column = column * 10 + (received[at++] - '0');
-                    if (at < received.size() && received[at] == 'R' && row > 0 && column > 0) {
-                        keep_typed_ahead(typed_earlier + received.substr(0, escape) + received.substr(at + 1));
-                        return {std::min(row, rows_), std::min(column, columns_)};
-                    }
-                }
-                escape = received.find("\x1b[", escape + 1);
-            }
-            const long long elapsed_ms = monotonic_ms() - start_ms;
-            if (elapsed_ms >= cursor_reply_timeout_ms) break;
-            pollfd waiting{descriptor, POLLIN, 0};
-            if (poll(&waiting, 1, static_cast<int>(cursor_reply_timeout_ms - elapsed_ms)) <= 0)
-                continue;
-            char bytes[64];
-            ssize_t count = read(descriptor, bytes, sizeof bytes);
-            if (count > 0) received.append(bytes, static_cast<std::size_t>(count));
-        }
-        keep_typed_ahead(typed_earlier + received);
-        return fallback;
+        CursorAnswer answer = ::ask_cursor_position(descriptor, STDOUT_FILENO, cursor_reply_timeout);
+        keep_typed_ahead(std::move(answer.typed_ahead));
+        if (!answer.position) return fallback;
+        return {std::min(answer.position->row, rows_), std::min(answer.position->column, columns_)};
     }
 
     static inline TerminalSink* instance = nullptr;
