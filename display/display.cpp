@@ -80,10 +80,6 @@ struct Started {
 
 Started start_kind(BackendKind kind, DriverChoice choice, KeyInput keys) {
     Started started{make_backend(kind, choice), kind, {}};
-    if (started.backend == nullptr) {
-        started.failure_reason = "this build has no " + std::string(backend_kind_name(kind)) + " display";
-        return started;
-    }
     StartResult result = started.backend->start(keys);
     if (!result.started()) {
         started.backend.reset();
@@ -258,24 +254,6 @@ void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> c
     // With standard output redirected the console keeps its own position;
     // the text layer follows it.
     if (d.screen == Screen::graphics) d.layer.set_position({new_row, new_column});
-}
-
-void write_text_char(std::uint8_t code) {
-    Display& d = display();
-    if (d.screen == Screen::graphics) {
-        d.layer.write_glyph(code);
-    } else {
-        write_console_char(code);
-    }
-}
-
-void end_text_line() {
-    Display& d = display();
-    if (d.screen == Screen::graphics) {
-        d.layer.end_line();
-    } else {
-        end_console_line();
-    }
 }
 
 std::string poll_key() {

@@ -44,13 +44,6 @@ void plot_point(Working x, Working y, std::int16_t colour,
 void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
                   std::source_location site = std::source_location::current());
 
-// The text layer of the graphics screen: a glyph in palette index 15 on 0
-// at the text position, and the line end with the scroll of rows 1 to 24.
-// The console prints through these while the graphics screen is in use; on
-// the text screen they go to the console.
-void write_text_char(std::uint8_t code);
-void end_text_line();
-
 // The next key without waiting (an idle poll may rest up to about 10 ms,
 // so that a key loop does not burn a core): empty when none, one character
 // for a key that gives one, else the character 0 followed by the key's

@@ -78,7 +78,7 @@ public:
     virtual void set_title(std::string_view title) { (void)title; }
 };
 
-// One backend of the kind; nullptr when this build has none of it.
+// One backend of the kind, not yet started.
 std::unique_ptr<DisplayBackend> make_backend(BackendKind kind, DriverChoice choice);
 
 // The backends, each in its own file under display/backends/.
