@@ -16,7 +16,9 @@ struct ReplyInput {
     std::unique_ptr<ReplyEcho> echo;
 };
 
-ReplyInput reply_input;
+// Set by the tool's start and never freed, as the console's and the
+// display's state: every end of the program may come while it is in use.
+ReplyInput* reply_input = nullptr;
 
 void write_message_line(std::string_view message) {
     write_console_text(message);
@@ -26,14 +28,15 @@ void write_message_line(std::string_view message) {
 }  // namespace
 
 void set_reply_input(std::unique_ptr<KeySource> keys, std::unique_ptr<ReplyEcho> echo) {
-    reply_input.keys = std::move(keys);
-    reply_input.echo = std::move(echo);
+    if (reply_input == nullptr) reply_input = new ReplyInput;
+    reply_input->keys = std::move(keys);
+    reply_input->echo = std::move(echo);
 }
 
 ReplyValue prompt_and_read(std::string_view prompt, ReplyKind kind, std::source_location site) {
-    if (reply_input.keys == nullptr || reply_input.echo == nullptr)
+    if (reply_input == nullptr || reply_input->keys == nullptr || reply_input->echo == nullptr)
         raise_error(ErrorNumber::input_past_end_of_file, site);
-    return prompt_and_read(prompt, kind, *reply_input.keys, *reply_input.echo, site);
+    return prompt_and_read(prompt, kind, *reply_input->keys, *reply_input->echo, site);
 }
 
 ReplyValue prompt_and_read(std::string_view prompt, ReplyKind kind, KeySource& keys,

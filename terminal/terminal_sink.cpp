@@ -75,6 +75,11 @@ private:
     std::size_t length_ = 0;
 };
 
+class TerminalSink;
+// The sink in use, for the terminal guard's undo and redo, which run in
+// signal handlers and take no argument.
+TerminalSink* live_sink = nullptr;
+
 class TerminalSink final : public ConsoleSink {
 public:
     TerminalSink() : output_(STDOUT_FILENO) {
@@ -89,9 +94,14 @@ public:
         output_.add("\x1b[?7l");
         output_.add_cursor_move(start_.row, start_.column);
         output_.write_out();
-        instance = this;
+        live_sink = this;
         add_terminal_change({undo_modes, redo_modes});
     }
+    ~TerminalSink() override {
+        if (live_sink == this) live_sink = nullptr;
+    }
+    TerminalSink(const TerminalSink&) = delete;
+    TerminalSink& operator=(const TerminalSink&) = delete;
 
     int columns() const override { return columns_; }
     int rows() const override { return rows_; }
@@ -176,7 +186,7 @@ public:
 
 private:
     static void undo_modes() {
-        TerminalSink* self = instance;
+        TerminalSink* self = live_sink;
         if (self == nullptr) return;
         self->output_.add("\x1b[r\x1b[?7h");
         if (self->suspended_ || self->off_start_screen_) {
@@ -196,7 +206,7 @@ private:
     }
 
     static void redo_modes() {
-        TerminalSink* self = instance;
+        TerminalSink* self = live_sink;
         if (self == nullptr || self->suspended_) return;
         self->set_scroll_region();
         self->output_.add("\x1b[?7l");
@@ -310,8 +320,6 @@ private:
         if (!answer.position) return fallback;
         return {std::min(answer.position->row, rows_), std::min(answer.position->column, columns_)};
     }
-
-    static inline TerminalSink* instance = nullptr;
 
     OutputBuffer output_;
     int columns_ = 80;
