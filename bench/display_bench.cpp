@@ -32,6 +32,15 @@ int main() {
     }
     const double picture_ns = nanoseconds_since(start) / pictures;
 
+    // The linear view plots whole numbers, which need no rounding.
+    start = Clock::now();
+    for (int picture = 0; picture < pictures; ++picture) {
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) plot_whole_point(x, y, static_cast<std::int16_t>(x + y + picture));
+        }
+    }
+    const double whole_picture_ns = nanoseconds_since(start) / pictures;
+
     start = Clock::now();
     for (int load = 0; load < pictures; ++load) {
         for (int entry = 0; entry < 256; ++entry) {
@@ -42,6 +51,8 @@ int main() {
 
     enter_text_screen();
     std::printf("picture of 64000 points: %.0f us (%.1f ns a point)\n", picture_ns / 1000, picture_ns / 64000);
+    std::printf("picture of 64000 whole points: %.0f us (%.1f ns a point)\n", whole_picture_ns / 1000,
+                whole_picture_ns / 64000);
     std::printf("palette load of 256 entries: %.1f us\n", palette_ns / 1000);
     return 0;
 }

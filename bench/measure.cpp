@@ -1,6 +1,8 @@
 // Runs a command with its standard input from a file and its output either
 // into a file or into a pseudo-terminal that is read as fast as a terminal
-// would, and prints "seconds peak_kib" for it.
+// would, and prints "seconds peak_kib user_seconds system_seconds" for it:
+// the wall-clock time, the peak memory and the CPU time in user space and
+// in the kernel.
 //   measure file|file=OUTPUT|terminal INPUT -- COMMAND ARGS...
 // "file" writes the output to /dev/null, "file=OUTPUT" into the file OUTPUT
 // (created or emptied). The pseudo-terminal is 80 by 25 and answers the
@@ -17,6 +19,20 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+namespace {
+
+double seconds_of(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+void print_result(std::chrono::steady_clock::time_point start, const rusage& usage) {
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    std::printf("%.6f %ld %.6f %.6f\n", elapsed.count(), usage.ru_maxrss,
+                seconds_of(usage.ru_utime), seconds_of(usage.ru_stime));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
@@ -63,8 +79,7 @@ int main(int argc, char** argv) {
                 if (waitpid(child, &status, WNOHANG) == child) {
                     rusage usage{};
                     getrusage(RUSAGE_CHILDREN, &usage);
-                    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                    std::printf("%.3f %ld\n", elapsed.count(), usage.ru_maxrss);
+                    print_result(start, usage);
                     return 0;
                 }
                 if (count < 0) break;
@@ -74,7 +89,6 @@ int main(int argc, char** argv) {
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%.3f %ld\n", elapsed.count(), usage.ru_maxrss);
+    print_result(start, usage);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "common/console.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "common/console_sink.h"
@@ -296,7 +297,35 @@ void print_item(std::string_view text, LineEnd end_line) {
 void print_text(std::string_view text, LineEnd end_line) { print_item(text, end_line); }
 
 void print_number(long double value, NumberKind kind, LineEnd end_line) {
-    print_item(format_number(value, kind), end_line);
+    const NumberText number = number_text(value, kind);
+    print_item(number.view(), end_line);
+}
+
+void print_number_and_text(long double value, NumberKind kind, std::string_view text,
+                           LineEnd end_line) {
+    const NumberText number = number_text(value, kind);
+    ConsoleState& c = console();
+    c.screen->follow_terminal_size();
+    TextGrid& target = grid();
+    // When both items fit in the rest of the row, neither line-fit check
+    // makes a line end and the two are one run of glyphs; a number's form
+    // holds no control code.
+    const int column = target.position().column;
+    const bool fits =
+        text.size() < 256 &&
+        column + static_cast<int>(number.length + text.size()) - 1 <= target.columns();
+    const auto control = [](char code) { return is_control(static_cast<std::uint8_t>(code)); };
+    if (fits && std::none_of(text.begin(), text.end(), control)) {
+        char line[256 + sizeof number.chars];
+        std::memcpy(line, number.chars.data(), number.length);
+        std::memcpy(line + number.length, text.data(), text.size());
+        target.write_glyphs({line, number.length + text.size()});
+        if (end_line == LineEnd::yes) target.end_line();
+        c.screen->sink().refresh(ConsoleSink::When::soon);
+        return;
+    }
+    print_item(number.view(), LineEnd::no);
+    print_item(text, end_line);
 }
 
 void write_console_text(std::string_view text) {

@@ -19,6 +19,11 @@ enum class LineEnd { no, yes };
 void print_text(std::string_view text, LineEnd end_line);
 // Prints a number in its printed form, with the same line-fit rule.
 void print_number(long double value, NumberKind kind, LineEnd end_line);
+// The same as print_number(value, kind, LineEnd::no) and then
+// print_text(text, end_line), in one pass when both fit in the rest of the
+// row: the converters' progress line, printed once a pixel.
+void print_number_and_text(long double value, NumberKind kind, std::string_view text,
+                           LineEnd end_line);
 
 // Characters at the text position with their control meanings, without the
 // line-fit rule (prompts, echo, the failure report).

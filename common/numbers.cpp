@@ -16,30 +16,7 @@ Working store_counter(Working value, std::source_location site) {
     return value;
 }
 
-namespace {
-
-template <typename Integer>
-Integer round_to(Working value, std::source_location site) {
-    // rintl rounds in the current mode, which is to nearest, ties to even.
-    // (nearbyintl would keep the inexact flag clear, which nothing reads,
-    // at the price of saving the FPU state: some 25 times slower.)
-    Working rounded = std::rint(value);
-    if (!(rounded >= static_cast<Working>(std::numeric_limits<Integer>::min()) &&
-          rounded <= static_cast<Working>(std::numeric_limits<Integer>::max()))) {
-        raise_error(ErrorNumber::overflow, site);
-    }
-    return static_cast<Integer>(rounded);
-}
-
-}  // namespace
-
-std::int32_t to_int32(Working value, std::source_location site) {
-    return round_to<std::int32_t>(value, site);
-}
-
-std::int16_t to_int16(Working value, std::source_location site) {
-    return round_to<std::int16_t>(value, site);
-}
+void raise_overflow(std::source_location site) { raise_error(ErrorNumber::overflow, site); }
 
 Working divide(Working dividend, Working divisor, std::source_location site) {
     if (divisor == 0) raise_error(ErrorNumber::division_by_zero, site);

@@ -22,9 +22,43 @@ float store_single(Working value, std::source_location site = std::source_locati
 // beyond, where single precision could no longer step by one byte.
 Working store_counter(Working value, std::source_location site = std::source_location::current());
 
+// 6 "Overflow", raised at `site`.
+[[noreturn]] void raise_overflow(std::source_location site);
+
+namespace number_rounding {
+
+// Rounds in the x87 control word's mode, which no part of the suite
+// changes from its default: to nearest, ties to even. One fistp into 64
+// bits; a value beyond 64 bits, an infinity and a NaN give the integer
+// indefinite, -2^63, which every range check refuses. Inline, because a
+// converter rounds six positions a pixel.
+inline std::int64_t round_to_int64(Working value) {
+    std::int64_t rounded;
+    asm("fistpll %0" : "=m"(rounded) : "t"(value) : "st");
+    return rounded;
+}
+
+template <typename Integer>
+Integer round_to(Working value, std::source_location site) {
+    const std::int64_t rounded = round_to_int64(value);
+    if (rounded < std::numeric_limits<Integer>::min() ||
+        rounded > std::numeric_limits<Integer>::max()) {
+        raise_overflow(site);
+    }
+    return static_cast<Integer>(rounded);
+}
+
+}  // namespace number_rounding
+
 // Round to the nearest integer, ties to even; 6 "Overflow" outside the type.
-std::int32_t to_int32(Working value, std::source_location site = std::source_location::current());
-std::int16_t to_int16(Working value, std::source_location site = std::source_location::current());
+inline std::int32_t to_int32(Working value,
+                             std::source_location site = std::source_location::current()) {
+    return number_rounding::round_to<std::int32_t>(value, site);
+}
+inline std::int16_t to_int16(Working value,
+                             std::source_location site = std::source_location::current()) {
+    return number_rounding::round_to<std::int16_t>(value, site);
+}
 
 // Division in the working precision; 11 "Division by zero" for a zero divisor.
 Working divide(Working dividend, Working divisor,

@@ -20,9 +20,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Presents come at most this often while the program keeps drawing or keeps
-// finding keys waiting; an idle key poll presents at once.
+// An idle key poll presents at once. A picture that a waiting key is about
+// to replace is not shown, as a terminal that cannot keep up drops frames:
+// the model is always drawn in full, only showing it is put off. While a
+// long drawing runs with no key waiting, the picture so far shows this
+// often:
 constexpr auto present_interval = std::chrono::milliseconds(16);
+// and while keys keep waiting, one picture still shows this often, so that
+// a long run of typed-ahead keys shows where it has got to.
+constexpr auto backlog_present_interval = std::chrono::milliseconds(250);
 // How long an idle key poll may wait for the event source.
 constexpr auto idle_wait = std::chrono::milliseconds(10);
 // plot_point looks at the clock only every so many points.
@@ -40,29 +46,45 @@ struct Display {
     std::string title = "zorvanik";
     Clock::time_point last_present{};
     unsigned plots_since_check = 0;
+    PictureSkipping skipping = PictureSkipping::skip_replaced;
 };
 
 Display* the_display = nullptr;
 
-void restore_screen_at_end() { restore_start_screen(); }
+PictureSkipping skipping_from_environment() {
+    const char* value = std::getenv("ZORVANIK_PRESENT");
+    if (value != nullptr && std::string_view(value) == "every") return PictureSkipping::show_every;
+    return PictureSkipping::skip_replaced;
+}
 
 // Set up by the first display operation of the run; from then on every end
 // returns to the start-up screen.
-Display& display() {
-    if (the_display == nullptr) {
-        the_display = new Display;
-        add_screen_action(restore_screen_at_end);
-    }
+[[gnu::noinline]] Display& create_display() {
+    the_display = new Display;
+    the_display->skipping = skipping_from_environment();
+    take_screen_action();
     return *the_display;
 }
 
+Display& display() { return the_display != nullptr ? *the_display : create_display(); }
+
 void present_now(Display& d) {
+    d.backend->set_title(d.title);
     d.backend->present(d.model);
     d.last_present = Clock::now();
 }
 
-void present_if_due(Display& d) {
-    if (Clock::now() - d.last_present >= present_interval) present_now(d);
+bool key_waiting(Display& d) {
+    if (d.keys == KeyInput::from_standard_input && standard_input_key_waiting()) return true;
+    return d.backend->key_waiting();
+}
+
+// The picture so far, during a long drawing. Kept out of line: plot_point
+// comes here only every so many points.
+[[gnu::noinline]] void present_drawing_if_due(Display& d) {
+    if (Clock::now() - d.last_present < present_interval) return;
+    if (d.skipping == PictureSkipping::skip_replaced && key_waiting(d)) return;
+    present_now(d);
 }
 
 [[noreturn]] void refuse_graphics(const std::string& reason, std::source_location site) {
@@ -141,6 +163,7 @@ void leave_graphics(Display& d) {
     d.backend->stop();
     d.backend.reset();
     d.screen = Screen::text;
+    set_graphics_screen_hooks(nullptr);
     set_key_wait(nullptr);
     hand_text_to(nullptr);
 }
@@ -162,6 +185,10 @@ DisplayKey next_key(Display& d, std::chrono::milliseconds wait) {
     return {};
 }
 
+void follow_text_position(TextPosition position) { the_display->layer.set_position(position); }
+void leave_graphics_screen() { leave_graphics(*the_display); }
+constexpr GraphicsScreenHooks graphics_hooks{follow_text_position, leave_graphics_screen};
+
 }  // namespace
 
 void enter_graphics_screen(std::source_location site) {
@@ -180,6 +207,7 @@ void enter_graphics_screen(std::source_location site) {
     d.model.reset();
     d.layer.set_position({1, 1});
     d.screen = Screen::graphics;
+    set_graphics_screen_hooks(&graphics_hooks);
     hand_text_to(&d.layer);
     set_console_screen(text_columns, text_rows, ScreenClear::no);
     d.backend->set_title(d.title);
@@ -211,81 +239,48 @@ void set_palette_entry(std::int16_t entry, std::int32_t colour, std::source_loca
 void plot_point(Working x, Working y, std::int16_t colour, std::source_location site) {
     Display& d = display();
     if (d.screen != Screen::graphics) raise_error(ErrorNumber::illegal_function_call, site);
-    const auto x_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(to_int32(x, site)));
-    const auto y_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(to_int32(y, site)));
+    plot_whole_point(to_int32(x, site), to_int32(y, site), colour, site);
+}
+
+void plot_whole_point(std::int32_t x, std::int32_t y, std::int16_t colour, std::source_location site) {
+    Display& d = display();
+    if (d.screen != Screen::graphics) raise_error(ErrorNumber::illegal_function_call, site);
+    const auto x_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(x));
+    const auto y_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(y));
     if (x_px >= 0 && x_px < screen_width_px && y_px >= 0 && y_px < screen_height_px) {
         d.model.set_point(x_px, y_px, static_cast<std::uint8_t>(colour));
     }
     if (++d.plots_since_check == plots_between_clock_checks) {
         d.plots_since_check = 0;
-        present_if_due(d);
+        present_drawing_if_due(d);
     }
-}
-
-// The text screen found at start stands for the screen of 80 by 25 that the
-// tools were made for, whatever the terminal's size: a placement valid
-// there is valid on every terminal. A row the terminal lacks is the one
-// above the last row of its text window, so that the line end after a
-// progress line rewritten there does not scroll; a column it lacks is its
-// last.
-namespace {
-
-constexpr int made_for_columns = 80;
-constexpr int made_for_rows = 25;
-
-}  // namespace
-
-void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
-                  std::source_location site) {
-    Display& d = display();
-    TextPosition at = console_position();
-    int new_row = row.value_or(static_cast<std::int16_t>(at.row));
-    int new_column = column.value_or(static_cast<std::int16_t>(std::min(at.column, console_columns())));
-    const bool start_screen = d.screen == Screen::text && console_columns() == start_columns() &&
-                              console_rows() == start_rows();
-    const int last_row = start_screen ? std::max(made_for_rows, console_rows()) : console_rows();
-    const int last_column = start_screen ? std::max(made_for_columns, console_columns()) : console_columns();
-    if (new_row < 1 || new_row > last_row || new_column < 1 || new_column > last_column) {
-        raise_error(ErrorNumber::illegal_function_call, site);
-    }
-    if (new_row > console_rows()) new_row = std::max(1, console_rows() - 2);
-    new_column = std::min(new_column, console_columns());
-    set_console_position({new_row, new_column});
-    // With standard output redirected the console keeps its own position;
-    // the text layer follows it.
-    if (d.screen == Screen::graphics) d.layer.set_position({new_row, new_column});
 }
 
 std::string poll_key() {
     Display& d = display();
-    if (d.screen == Screen::text) flush_console();
+    const bool graphics = d.screen == Screen::graphics;
+    if (!graphics) flush_console();
+    if (graphics && d.skipping == PictureSkipping::show_every) present_now(d);
     DisplayKey key = next_key(d, std::chrono::milliseconds(0));
     if (key.is_none()) {
         // Nothing is waiting: bring the picture and the console's text up to
         // date before resting, so that a script reading redirected status
         // lines sees the numbers of its last key.
-        if (d.screen == Screen::graphics) present_now(d);
+        if (graphics) present_now(d);
         flush_console();
         key = next_key(d, idle_wait);
+    } else if (graphics && Clock::now() - d.last_present >= backlog_present_interval) {
+        present_now(d);
     }
-    if (d.screen == Screen::graphics) present_if_due(d);
     if (key.kind == DisplayKey::Kind::input_ended) end_program();
     return key.text();
-}
-
-void restore_start_screen() {
-    if (the_display == nullptr) return;
-    Display& d = *the_display;
-    if (d.screen == Screen::graphics) leave_graphics(d);
-    if (console_columns() != start_columns() || console_rows() != start_rows()) {
-        set_console_screen(start_columns(), start_rows(), ScreenClear::yes);
-    }
 }
 
 void set_display_title(std::string_view title) {
     Display& d = display();
     d.title = std::string(title);
-    if (d.backend != nullptr) d.backend->set_title(d.title);
+    // The title goes with the next picture: one that a waiting key replaces
+    // at once is not shown either.
 }
 
 const std::string& display_title() { return display().title; }
@@ -294,3 +289,5 @@ const ScreenModel* graphics_screen_model() {
     if (the_display == nullptr || the_display->screen != Screen::graphics) return nullptr;
     return &the_display->model;
 }
+
+void set_picture_skipping(PictureSkipping skipping) { display().skipping = skipping; }

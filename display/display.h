@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/numbers.h"
+#include "display/text_screen.h"
 
 // The indexed display and keyboard: the text screen the tools start on, and
 // a graphics screen of 320x200 points holding palette indices, with 256
@@ -38,11 +39,10 @@ void set_palette_entry(std::int16_t entry, std::int32_t colour,
 void plot_point(Working x, Working y, std::int16_t colour,
                 std::source_location site = std::source_location::current());
 
-// Sets the text position of the screen in use; a part left out keeps its
-// value. Row 1 to 25, column 1 to the screen's columns, else 5 "Illegal
-// function call".
-void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> column,
-                  std::source_location site = std::source_location::current());
+// plot_point for coordinates that are whole numbers already: the same
+// point, the same errors, without the rounding.
+void plot_whole_point(std::int32_t x, std::int32_t y, std::int16_t colour,
+                      std::source_location site = std::source_location::current());
 
 // The next key without waiting (an idle poll may rest up to about 10 ms,
 // so that a key loop does not burn a core): empty when none, one character
@@ -53,8 +53,13 @@ void place_cursor(std::optional<std::int16_t> row, std::optional<std::int16_t> c
 // program ends normally.
 std::string poll_key();
 
-// The screen action of every end: back to the text screen found at start.
-void restore_start_screen();
+// Whether a picture that a key already waiting replaces at once is shown.
+// The screen model is drawn in full either way, so every snapshot, every
+// byte of redirected output and the last picture are the same; skipping
+// only spares the backend pictures that nobody could see. show_every is
+// for comparison (also ZORVANIK_PRESENT=every).
+enum class PictureSkipping { skip_replaced, show_every };
+void set_picture_skipping(PictureSkipping skipping);
 
 // The title of the window that shows the graphics screen: the tool, its
 // data file and whatever the tool adds.

@@ -51,16 +51,19 @@ public:
     // left changed, and the reason names what is missing.
     virtual StartResult start(KeyInput keys) = 0;
 
-    // Shows the model as it is now. The display calls this at a bounded
-    // rate, whenever its key poll finds no key waiting, and once more right
-    // before stop. The model stays alive and at the same address from
+    // Shows the model as it is now. The display calls this whenever its key
+    // poll finds no key waiting, at a bounded rate during a long drawing or
+    // a long run of waiting keys, and once more right before stop; a picture
+    // that a waiting key is about to replace is not shown. The model stays alive and at the same address from
     // start to stop, so a backend may keep a pointer to it; cheap when
     // nothing changed since the last present (see the model's change counts).
     virtual void present(const ScreenModel& model) = 0;
 
     // The next key. With none waiting, waits up to `wait` for one (so an
     // idle key loop does not burn a core), then gives DisplayKey{} (none). A key
-    // that is waiting comes at once. DisplayKey::ended() when no more keys can
+    // that is waiting comes at once, and nothing is drawn before it: the
+    // rest of a picture that did not fit into one present is sent only
+    // while no key is waiting. DisplayKey::ended() when no more keys can
     // come: the window was closed or the terminal hung up.
     // Also used for the key wait of the failure report.
     virtual DisplayKey poll_key(std::chrono::milliseconds wait) = 0;
@@ -70,11 +73,18 @@ public:
     // the others. Backends that read no terminal ignore it.
     virtual void take_signal_keys_as_keys() {}
 
+    // Whether a key (or the end of the keys) is waiting now, without taking
+    // it and without waiting. May read what has arrived into the backend's
+    // own queue.
+    virtual bool key_waiting() { return false; }
+
     // Gives the screen back as it was before start.
     virtual void stop() = 0;
 
-    // The window's title (the tool and its data file); backends without a
-    // title ignore it. May come before start and at any time after.
+    // The window's title (the tool, its data file and the status lines'
+    // numbers); backends without a title ignore it. Comes before start and
+    // before every present, so it should be cheap when the title is the
+    // same.
     virtual void set_title(std::string_view title) { (void)title; }
 };
 

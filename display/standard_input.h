@@ -14,3 +14,6 @@ bool standard_input_redirected();
 // Reads one byte at a time, so that nothing beyond the key is taken from
 // the input.
 DisplayKey read_standard_input_key(std::chrono::milliseconds wait);
+
+// Whether a byte (or the end) of standard input is waiting; takes nothing.
+bool standard_input_key_waiting();

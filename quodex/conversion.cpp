@@ -4,7 +4,7 @@
 
 #include "common/colour_word.h"
 #include "common/console.h"
-#include "display/display.h"
+#include "display/text_screen.h"
 
 void convert_colour_words(WordPositions start) {
     Working input_position = store_counter(start.input_position);
@@ -27,8 +27,8 @@ void convert_colour_words(WordPositions start) {
                                      {blue_at, to_output_byte(levels.blue)}});
 
         place_cursor(std::int16_t{10}, std::int16_t{1});
-        print_number(divide(input_position, size) * 100, NumberKind::double_precision, LineEnd::no);
-        print_text("% done...   ", LineEnd::yes);
+        print_number_and_text(divide(input_position, size) * 100, NumberKind::double_precision,
+                              "% done...   ", LineEnd::yes);
 
         input_position = store_counter(input_position + 2);
         output_position = store_counter(output_position + 3);

@@ -120,6 +120,15 @@ public:
         model_[index(cell)] = code;
     }
 
+    void put_glyphs(std::string_view codes, TextPosition first) override {
+        if (first.row < 1 || first.row > rows_ || first.column < 1 || first.column > columns_)
+            return;
+        const auto count =
+            std::min(codes.size(), static_cast<std::size_t>(columns_ - first.column + 1));
+        short* cells = model_.data() + index(first);
+        for (std::size_t i = 0; i < count; ++i) cells[i] = static_cast<std::uint8_t>(codes[i]);
+    }
+
     void scroll_window() override {
         shift_up(model_);
         ++pending_scrolls_;

@@ -6,7 +6,7 @@
 #include "common/colour_word.h"
 #include "common/console.h"
 #include "common/numbers.h"
-#include "display/display.h"
+#include "display/text_screen.h"
 
 void convert_indexed_pixels(float palette_location, float header) {
     Working input_position = store_counter(Working{header} + 1);
@@ -31,8 +31,8 @@ void convert_indexed_pixels(float palette_location, float header) {
                                      {blue_at, to_output_byte(levels.blue)}});
 
         place_cursor(std::int16_t{10}, std::int16_t{1});
-        print_number(divide(input_position, size) * 100, NumberKind::double_precision, LineEnd::no);
-        print_text("% done...   ", LineEnd::yes);
+        print_number_and_text(divide(input_position, size) * 100, NumberKind::double_precision,
+                              "% done...   ", LineEnd::yes);
 
         input_position = store_counter(input_position + 1);
     }

@@ -8,7 +8,14 @@
 // rounded up above 1), at most 200 rows; columns from 320 on are read and
 // dropped. The file's size is asked before every pixel, so nothing past
 // the end is read. Then the three status lines.
-void draw_linear_view();
+//
+// The points are worked out in whole numbers where those give exactly what
+// the numeric rules give (a whole header within 32 bits and a width that
+// the column reaches), else by the rules step by step; by_the_rules always
+// takes the steps, for comparison. Both make the same calls in the same
+// order and give the same screen and the same errors.
+enum class ViewArithmetic { whole_where_exact, by_the_rules };
+void draw_linear_view(ViewArithmetic arithmetic = ViewArithmetic::whole_where_exact);
 
 // 8x8 tiles of 64 bytes each, row by row within the tile, left to right
 // while the tile column is below the width (at least one tile a row), rows

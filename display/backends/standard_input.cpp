@@ -26,3 +26,12 @@ DisplayKey read_standard_input_key(std::chrono::milliseconds wait) {
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {};
     return DisplayKey::ended();
 }
+
+bool standard_input_key_waiting() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = poll(&input, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready != 0;
+}

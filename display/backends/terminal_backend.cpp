@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/key_decoder.h"
 #include "terminal/monotonic_clock.h"
@@ -29,6 +30,7 @@
 #include "display/backends/terminal_sixel.h"
 #include "display/display_backend.h"
 #include "display/display_key.h"
+#include "display/standard_input.h"
 
 namespace {
 
@@ -124,6 +126,7 @@ public:
         started_ = true;
 
         decoder_.clear();
+        waiting_key_.reset();
         abilities.kitty = kitty_graphics_known(std::getenv);
         if (input_ >= 0 && !abilities.asked) ask_abilities(*size);
         resize_seen_ = terminal_resize_count();
@@ -141,24 +144,29 @@ public:
         if (!started_) return DisplayKey{};
         const long long deadline = monotonic_ms() + wait.count();
         for (;;) {
-            if (model_ != nullptr && (screen_lost != 0 || terminal_resize_count() != resize_seen_ ||
-                                      drawing_pending())) {
-                draw();
+            if (!keys_from_terminal_) {
+                // The keys come from standard input; while one waits there,
+                // the rest of the picture waits too.
+                if (drawing_due() && !standard_input_key_waiting()) draw();
+                return DisplayKey{};
             }
-            if (!keys_from_terminal_) return DisplayKey{};
-            while (std::optional<TerminalKey> decoded = decoder_.take_key()) {
-                DisplayKey key = display_key_of(*decoded);
-                if (!key.is_none()) return key;
-            }
+            if (std::optional<DisplayKey> key = take_waiting_key()) return *key;
             const long long now = monotonic_ms();
             if (decoder_.waiting_for_more() && now - last_byte_ms_ >= escape_timeout_ms) {
                 // Nothing followed in time: an Esc on its own, or Alt+key.
                 decoder_.time_out();
                 continue;
             }
+            // Bytes that have arrived are read before anything is drawn: a
+            // key waiting replaces the picture at once.
+            if (read_arrived() == Arrived::bytes) continue;
+            if (drawing_due()) draw();
             // A key that is waiting is read even when there is no time to wait.
-            long long timeout = std::max(deadline - now, 0LL);
-            if (decoder_.waiting_for_more()) timeout = std::min(timeout, last_byte_ms_ + escape_timeout_ms - now);
+            const long long drawn = monotonic_ms();
+            long long timeout = std::max(deadline - drawn, 0LL);
+            if (decoder_.waiting_for_more()) {
+                timeout = std::max(std::min(timeout, last_byte_ms_ + escape_timeout_ms - drawn), 0LL);
+            }
             // While cells wait to be sent, wake up as well when the terminal
             // can take more of them.
             pollfd events[2] = {{input_, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
@@ -187,6 +195,19 @@ public:
         if (started_) keys_mode_.set(TerminalMode::picture_keys_signal_keys_as_keys);
     }
 
+    bool key_waiting() override {
+        if (!started_ || !keys_from_terminal_) return false;
+        if (waiting_key_) return true;
+        for (;;) {
+            if (std::optional<DisplayKey> key = take_waiting_key()) {
+                waiting_key_ = key;
+                return true;
+            }
+            // Bytes of a key that has not come whole count as waiting too.
+            if (read_arrived() != Arrived::bytes) return decoder_.waiting_for_more();
+        }
+    }
+
     void stop() override {
         if (!started_) return;
         if (screen_taken != 0) {
@@ -199,6 +220,7 @@ public:
         own_input_ = false;
         model_ = nullptr;
         decoder_.clear();
+        waiting_key_.reset();
         started_ = false;
     }
 
@@ -209,6 +231,42 @@ private:
             return std::nullopt;
         }
         return size;
+    }
+
+    // The key that key_waiting() took, else the next decoded key.
+    std::optional<DisplayKey> take_waiting_key() {
+        if (waiting_key_) return std::exchange(waiting_key_, std::nullopt);
+        while (std::optional<TerminalKey> decoded = decoder_.take_key()) {
+            DisplayKey key = display_key_of(*decoded);
+            if (!key.is_none()) return key;
+        }
+        return std::nullopt;
+    }
+
+    enum class Arrived { nothing, bytes, end };
+
+    // Reads what the terminal has sent so far into the decoder, without
+    // waiting. The end (a hang-up) is left for the poll to see.
+    Arrived read_arrived() {
+        pollfd waiting{input_, POLLIN, 0};
+        int ready = 0;
+        do {
+            ready = poll(&waiting, 1, 0);
+        } while (ready < 0 && errno == EINTR);
+        if (ready <= 0) return Arrived::nothing;
+        if ((waiting.revents & POLLIN) == 0) return Arrived::end;
+        char bytes[256];
+        const ssize_t got = read(input_, bytes, sizeof bytes);
+        if (got <= 0) return Arrived::end;
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+        last_byte_ms_ = monotonic_ms();
+        return Arrived::bytes;
+    }
+
+    // The rest of a picture, or all of it again after a resize or a stop.
+    bool drawing_due() const {
+        return model_ != nullptr &&
+               (screen_lost != 0 || terminal_resize_count() != resize_seen_ || drawing_pending());
     }
 
     void draw() {
@@ -333,6 +391,7 @@ private:
     std::string output_;
     unsigned resize_seen_ = 0;
     KeyDecoder decoder_;
+    std::optional<DisplayKey> waiting_key_;
     long long last_byte_ms_ = 0;
 };
 

@@ -280,6 +280,13 @@ public:
         return closed_ ? DisplayKey::ended() : DisplayKey{};
     }
 
+    bool key_waiting() override {
+        if (closed_ || !keys_.empty()) return true;
+        SDL_Event event;
+        while (keys_.empty() && !closed_ && SDL_PollEvent(&event) != 0) handle(event);
+        return closed_ || !keys_.empty();
+    }
+
     void stop() override { close(); }
 
     void set_title(std::string_view title) override {

@@ -252,6 +252,32 @@ TEST(TerminalBackend, AWaitingKeyComesFromAPollThatDoesNotWait) {
     EXPECT_NE(terminal.output().find("keys:0 80 122\r\n"), std::string::npos) << show_bytes(terminal.output());
 }
 
+// A picture larger than one present sends the rest only while no key is
+// waiting: a key that came meanwhile is taken first, since its picture will
+// replace this one.
+TEST(TerminalBackend, TheRestOfAPictureWaitsWhileAKeyIsWaiting) {
+    // Every cell a half block of two colours: 32,000 cells, more than one
+    // present sends.
+    std::vector<std::string> picture = {"start", "fill:0,0,320,200,1"};
+    for (int y = 0; y < 200; y += 2) {
+        picture.push_back("fill:0," + std::to_string(y) + ",320," + std::to_string(y + 1) + ",9");
+    }
+    ProbeTerminal terminal(steps(picture, {"present", "mark:<presented>", "nap:300", "poll", "mark:<polled>",
+                                           "wait:2000", "stop"}),
+                           320, 100);
+    ASSERT_TRUE(terminal.read_until("<presented>"));
+    terminal.type("z");
+    EXPECT_EQ(terminal.finish(), 0);
+    const std::string& out = terminal.output();
+    const std::size_t presented = out.find("<presented>");
+    const std::size_t polled = out.find("<polled>");
+    ASSERT_NE(polled, std::string::npos) << show_bytes(out.substr(presented));
+    EXPECT_EQ(show_bytes(out.substr(presented, polled - presented)), "<presented>");
+    EXPECT_LT(count_of(out.substr(0, presented), half), 32000u);
+    EXPECT_EQ(count_of(out, half), 32000u);
+    EXPECT_NE(out.find("keys:122\r\n"), std::string::npos);
+}
+
 TEST(TerminalBackend, WithKeysFromStandardInputTheTerminalIsNotReadForKeys) {
     ProbeTerminal terminal(steps(steps({"start:stdin"}, known_screen), {"present", "mark:<up>", "wait:300", "stop"}),
                            8, 5);

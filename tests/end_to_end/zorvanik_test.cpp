@@ -4,6 +4,7 @@
 // checked point by point against what the data file and its palette give.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +15,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "support/png_image.h"
 #include "support/process.h"
+#include "support/terminal_screen.h"
 
 namespace {
 
@@ -422,6 +425,133 @@ TEST_F(InspectorTest, StatusLinesOfTheLastKeyReachARedirectedOutputWhileKeysAreA
     close(output[0]);
     EXPECT_NE(received.find(awaited), std::string::npos) << show_bytes(received);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// ---- Pictures that waiting keys replace.
+
+// Keys typed ahead, each sequence with and without the pictures that a
+// waiting key replaces at once: the same output bytes, the same snapshot,
+// the same end.
+TEST_F(InspectorTest, SkippingReplacedPicturesChangesNoOutputByteNorTheSnapshot) {
+    write_data(picture_file());
+    for (const std::string keys : {"DDDDDDDDDDAAAAAq", "SSSWWdd/D//A*a", "+-+gD+bSBbDq", "xSSWdX\x00D--+q",
+                                   "aaaaaDsswwDD"}) {
+        SCOPED_TRACE(keys);
+        Session session;
+        session.keys = keys;
+        const std::string snapshot = directory_.file("screen.png");
+        Outcome outcomes[2];
+        for (int every = 0; every < 2; ++every) {
+            std::filesystem::remove(snapshot);
+            ProgramCall call{.program = zorvanik_path(),
+                             .arguments = {session.argument},
+                             .input = session.palette_reply + "\r" + session.width_reply + "\r" + keys,
+                             .environment = {{"ZORVANIK_DISPLAY", "headless"}, {"ZORVANIK_SNAPSHOT", snapshot}},
+                             .directory = directory_.path()};
+            if (every == 1) call.environment["ZORVANIK_PRESENT"] = "every";
+            outcomes[every] = {run_redirected(call), read_rgb_png(snapshot)};
+        }
+        EXPECT_EQ(outcomes[0].run.exit_status, 0);
+        EXPECT_EQ(outcomes[0].run.exit_status, outcomes[1].run.exit_status);
+        EXPECT_EQ(show_bytes(outcomes[0].run.output), show_bytes(outcomes[1].run.output));
+        ASSERT_TRUE(outcomes[0].snapshot && outcomes[1].snapshot);
+        EXPECT_EQ(first_difference(*outcomes[0].snapshot, *outcomes[1].snapshot), "");
+    }
+}
+
+// The inspector on a pseudo-terminal of 80 by 25 with the terminal display,
+// answering the questions that the console and the display ask as a
+// terminal without sixels would.
+class InspectorTerminal {
+public:
+    InspectorTerminal(const std::string& directory, bool every_picture) {
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 25;
+        child_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (child_ == 0) {
+            if (chdir(directory.c_str()) != 0) _exit(127);
+            setenv("ZORVANIK_DISPLAY", "terminal", 1);
+            setenv("TERM", "xterm-256color", 1);
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "KITTY_WINDOW_ID", "TMUX", "STY", "ZORVANIK_PRESENT"})
+                unsetenv(name);
+            if (every_picture) setenv("ZORVANIK_PRESENT", "every", 1);
+            execl(zorvanik_path().c_str(), zorvanik_path().c_str(), "PIC.DAT", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~InspectorTerminal() {
+        if (child_ > 0) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+
+    void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+
+    // Reads until `text` has come, or until nothing has come for `quiet`
+    // when the text is empty.
+    void read_until(const std::string& text, std::chrono::milliseconds quiet = std::chrono::milliseconds(1500)) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < give_up) {
+            if (!text.empty() && output_.find(text) != std::string::npos) return;
+            pollfd readable{master_, POLLIN, 0};
+            if (poll(&readable, 1, static_cast<int>(quiet.count())) <= 0) {
+                if (text.empty()) return;
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t count = read(master_, buffer, sizeof buffer);
+            if (count <= 0) return;
+            const std::size_t scanned = output_.size() >= 3 ? output_.size() - 3 : 0;
+            output_.append(buffer, static_cast<std::size_t>(count));
+            for (const auto& [question, reply] : {std::pair<std::string, std::string>{"\x1b[6n", "\x1b[25;1R"},
+                                                 std::pair<std::string, std::string>{"\x1b[c", "\x1b[?62;22c"}}) {
+                for (std::size_t at = scanned; (at = output_.find(question, at)) != std::string::npos; ++at) type(reply);
+            }
+        }
+    }
+
+    const std::string& output() const { return output_; }
+
+    int finish() {
+        read_until("keys that never come", std::chrono::milliseconds(100));
+        int status = 0;
+        waitpid(child_, &status, 0);
+        child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    int master_ = -1;
+    pid_t child_ = -1;
+    std::string output_;
+};
+
+// On a terminal, keys typed at once skip the pictures between them; once
+// they are done, the picture on the terminal is the one that showing every
+// picture leaves.
+TEST_F(InspectorTest, OnATerminalKeysTypedAtOnceEndInTheSameLastPicture) {
+    write_data(picture_file());
+    std::string last_pictures[2];
+    for (int every = 0; every < 2; ++every) {
+        InspectorTerminal terminal(directory_.path(), every == 1);
+        terminal.read_until("Pallete location :");
+        terminal.type("1\r");
+        terminal.read_until("Width :");
+        terminal.type("320\r");
+        terminal.read_until("");
+        terminal.type("SSSSSDDDDDWWW/D");
+        terminal.read_until("");
+        TerminalScreen screen(80, 25);
+        screen.apply(terminal.output());
+        last_pictures[every] = screen.dump();
+        terminal.type("q");
+        EXPECT_EQ(terminal.finish(), 0);
+    }
+    EXPECT_NE(last_pictures[0].find("Header : 646 "), std::string::npos) << last_pictures[0];
+    EXPECT_EQ(last_pictures[0], last_pictures[1]);
 }
 
 // ---- Start-up.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/char_text.h"
 #include "common/failure.h"
 #include "support/memory_console.h"
@@ -150,6 +153,67 @@ TEST_F(ConsoleTest, TextOperations) {
             ADD_FAILURE() << bad;
         } catch (const RaisedError& raised) {
             EXPECT_EQ(raised.number, ErrorNumber::illegal_function_call);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What a console shows after `before` and then a number and a text printed
+// either in the two general passes or in one.
+struct ConsoleResult {
+    std::vector<std::string> rows;
+    std::string bytes;
+    TextPosition cursor;
+    int scrolls;
+    friend bool operator==(const ConsoleResult&, const ConsoleResult&) = default;
+};
+
+enum class Passes { two, one };
+
+ConsoleResult print_progress_like(int columns, bool bytes, const std::string& before,
+                                  long double value, const std::string& text, Passes passes) {
+    MemoryConsole& screen = use_memory_console(columns, 4, {1, 1}, bytes);
+    print_text(before, LineEnd::no);
+    for (int line = 0; line < 3; ++line) {
+        if (passes == Passes::two) {
+            print_number(value, NumberKind::double_precision, LineEnd::no);
+            print_text(text, LineEnd::yes);
+        } else {
+            print_number_and_text(value, NumberKind::double_precision, text, LineEnd::yes);
+        }
+    }
+    ConsoleResult result{{}, screen.bytes(), console_position(), screen.scrolls()};
+    for (int row = 1; row <= 4; ++row) result.rows.push_back(screen.row(row));
+    return result;
+}
+
+TEST_F(ConsoleTest, NumberAndTextInOnePassShowWhatTheTwoPassesShow) {
+    struct Case {
+        int columns;
+        std::string before;
+        long double value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {20, "", 75, "% done...   "},                      // fits with room to spare
+        {20, "abcd", 75, "% done...   "},                  // ends in the last column
+        {20, "abcde", 75, "% done...   "},                 // the text one cell over
+        {20, "abcdefghijklmnop", 75, "% done...   "},      // the number does not fit
+        {20, "abcdefghijklmnopqrst", 75, "% done...   "},  // past the edge
+        {20, "", 100.0L / 3, "% done...   "},              // the number fills a row
+        {20, "", 50, "%\tdone"},                           // a control code in the text
+        {20, "", 50, "a\rb"},
+        {300, "", 50, std::string(256, 'x')},  // an item of 256 always starts a row
+        {300, "ab", 50, std::string(255, 'x')},
+    };
+    for (const Case& c : cases) {
+        for (bool bytes : {false, true}) {
+            EXPECT_EQ(print_progress_like(c.columns, bytes, c.before, c.value, c.text, Passes::one),
+                      print_progress_like(c.columns, bytes, c.before, c.value, c.text, Passes::two))
+                << c.columns << " \"" << c.before << "\" \"" << c.text << "\" " << bytes;
         }
     }
 }

@@ -194,3 +194,29 @@ TEST(NumberForm, DoublesAgreeWithExactDecimalReference) {
 }
 
 }  // namespace
+
+#include <cstdlib>
+
+namespace {
+
+// Every progress line value of every file size up to a bound: position /
+// size * 100 in the working precision, for whole and for half positions
+// (a fractional header). NUMBER_FORM_LARGEST_SIZE raises the bound for a
+// longer run; the default keeps the test quick.
+TEST(NumberForm, ProgressValuesAgreeWithExactDecimalReference) {
+    const char* bound = std::getenv("NUMBER_FORM_LARGEST_SIZE");
+    const long long largest_size = bound != nullptr ? std::atoll(bound) : 400;
+    for (long long size = 1; size <= largest_size; ++size) {
+        for (long long position = 1; position <= size; ++position) {
+            for (long double at : {static_cast<long double>(position), position - 0.5L}) {
+                const auto value = static_cast<double>(at / static_cast<long double>(size) * 100);
+                ASSERT_EQ(format_number(at / static_cast<long double>(size) * 100,
+                                        NumberKind::double_precision),
+                          reference_double(value))
+                    << position << " of " << size;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "zorvanik/views.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/inspector_fixture.h"
 
@@ -37,6 +39,53 @@ TEST_F(Views, FractionalWidthIsRoundedUpAndColumnsRightOfTheScreenAreReadAndDrop
         }
         enter_text_screen();
         close_file();
+    }
+}
+
+// The linear view in whole numbers must give what the rules give step by
+// step: every point (also those an earlier picture left), the status lines
+// and the errors, on a screen that an earlier, narrower picture covers.
+TEST_F(Views, WholeNumberViewGivesWhatTheRulesGiveStepByStep) {
+    struct Case {
+        int file_bytes;
+        float header;
+        float width;
+    };
+    const Case cases[] = {
+        {70000, 0, 320},       {70000, 7, 100.5F},     {1000, 0, 320},     {5000, 3, 0},
+        {5000, 3, -5},         {5000, 0, 1},           {5000, 0, 0.5F},    {5000, 0, 1.0001F},
+        {70000, 0, 65636},     {70000, 0, 16777216},   {70000, 0, 3E7F},   {70000, 2.5F, 320},
+        {70000, 69999, 320},   {70000, 70000, 12},     {5000, -3, 320},    {0, 0, 320},
+        {70000, 1E9F, 320},    {70000, 16777215, 320},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file_bytes << " bytes, header " << c.header << ", width " << c.width);
+        struct Outcome {
+            std::vector<std::uint8_t> points;
+            std::string status_rows;
+            std::optional<ErrorNumber> error;
+        };
+        auto draw = [&](ViewArithmetic arithmetic) {
+            open_data(numbered_bytes(c.file_bytes));
+            for (int x = 0; x < 320; x += 3) plot_point(x, x % 200, 77);
+            inspector.header = 0;
+            inspector.width = 7;
+            draw_linear_view(ViewArithmetic::by_the_rules);
+            inspector.header = c.header;
+            inspector.width = c.width;
+            Outcome outcome;
+            outcome.error = error_of([&] { draw_linear_view(arithmetic); });
+            outcome.points.assign(screen().points(), screen().points() + 320 * 200);
+            for (int row = 19; row <= 22; ++row) outcome.status_rows += text_at(row, 1, 40) + "\n";
+            enter_text_screen();
+            close_file();
+            return outcome;
+        };
+        const Outcome by_rules = draw(ViewArithmetic::by_the_rules);
+        const Outcome whole = draw(ViewArithmetic::whole_where_exact);
+        EXPECT_EQ(whole.error, by_rules.error);
+        EXPECT_EQ(whole.status_rows, by_rules.status_rows);
+        EXPECT_TRUE(whole.points == by_rules.points);
     }
 }
 

@@ -237,4 +237,27 @@ TEST_F(WindowBackendTest, KeysWaitInOrderAndClosingTheWindowEndsTheInput) {
     EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), DisplayKey::ended());
 }
 
+// The display asks whether a key waits before it shows a picture; asking
+// takes no key and loses none.
+TEST_F(WindowBackendTest, AskingWhetherAKeyWaitsTakesNoKey) {
+    start();
+    EXPECT_FALSE(backend_->key_waiting());
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "dD", sizeof text.text.text);
+    SDL_PushEvent(&text);
+    EXPECT_TRUE(backend_->key_waiting());
+    EXPECT_TRUE(backend_->key_waiting());
+    EXPECT_EQ(keys_until_none(), "dD");
+    EXPECT_FALSE(backend_->key_waiting());
+
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(window_);
+    SDL_PushEvent(&close);
+    EXPECT_TRUE(backend_->key_waiting());
+    EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), DisplayKey::ended());
+}
+
 }  // namespace
