@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-struct TerminalKey;
+struct Key;
 
 // One key as the backends deliver it to the key poll, whatever the
 // platform: a character, or a key without one given by its PC scan code; or
@@ -40,4 +40,4 @@ struct DisplayKey {
 // A key of the keyboard model (common/key_decoder.h) as the key poll gives
 // it: its character when it has one, else its PC scan code; none for a key
 // with neither (a lone modifier, an unknown sequence).
-DisplayKey display_key_of(const TerminalKey& key);
+DisplayKey display_key_of(const Key& key);

@@ -35,9 +35,9 @@ class TerminalKeySource final : public KeySource {
         mode_.set(TerminalMode::between_replies);
     }
 
-    std::optional<TerminalKey> next_key() override {
+    std::optional<Key> next_key() override {
         for (;;) {
-            if (std::optional<TerminalKey> key = decoder_.take_key()) return key;
+            if (std::optional<Key> key = decoder_.take_key()) return key;
             const bool more_may_follow = decoder_.waiting_for_more();
             if (!more_may_follow) flush_console();
             pollfd waiting{descriptor_, POLLIN, 0};

@@ -236,7 +236,7 @@ private:
     // The key that key_waiting() took, else the next decoded key.
     std::optional<DisplayKey> take_waiting_key() {
         if (waiting_key_) return std::exchange(waiting_key_, std::nullopt);
-        while (std::optional<TerminalKey> decoded = decoder_.take_key()) {
+        while (std::optional<Key> decoded = decoder_.take_key()) {
             DisplayKey key = display_key_of(*decoded);
             if (!key.is_none()) return key;
         }

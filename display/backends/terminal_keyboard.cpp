@@ -21,7 +21,7 @@ DisplayKey TerminalKeyboard::poll_key(std::chrono::milliseconds wait) {
     if (!started_) return {};
     const long long deadline = monotonic_ms() + wait.count();
     for (;;) {
-        while (std::optional<TerminalKey> decoded = decoder_.take_key()) {
+        while (std::optional<Key> decoded = decoder_.take_key()) {
             DisplayKey key = display_key_of(*decoded);
             if (!key.is_none()) return key;
         }
