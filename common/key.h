@@ -37,6 +37,9 @@ enum class KeyName : std::uint8_t {
     f11,
     f12,
     unknown,  // a sequence that names no key we know
+    // What a key poll gives besides keys:
+    none,         // no key was waiting
+    input_ended,  // no more keys can come (the window closed, the input ended)
 };
 
 // Held with the key: Shift+Tab is tab with shift, Ctrl+Left is left with
@@ -51,9 +54,12 @@ constexpr bool has_modifier(KeyModifiers set, KeyModifiers one) {
 }
 
 struct Key {
-    KeyName name = KeyName::unknown;
+    KeyName name = KeyName::none;
     KeyModifiers modifiers = KeyModifiers::none;
     std::uint8_t byte = 0;  // for KeyName::character only
+
+    bool is_none() const { return name == KeyName::none; }
+    bool is_input_ended() const { return name == KeyName::input_ended; }
 
     friend bool operator==(const Key&, const Key&) = default;
 };
@@ -64,6 +70,7 @@ constexpr Key character_key(std::uint8_t code, KeyModifiers modifiers = KeyModif
 constexpr Key named_key(KeyName name, KeyModifiers modifiers = KeyModifiers::none) {
     return {name, modifiers, 0};
 }
+constexpr Key input_ended_key() { return named_key(KeyName::input_ended); }
 // F1 to F12 by number.
 Key function_key(int number, KeyModifiers modifiers = KeyModifiers::none);
 // 1 to 12 for a function key, 0 for any other key.
@@ -76,6 +83,10 @@ int key_scan_code(const Key& key);
 // The character code a key gives (a plain character its byte, Enter 13,
 // Backspace 8, Tab 9, Esc 27); nullopt for a key that gives none.
 std::optional<std::uint8_t> key_character(const Key& key);
+
+// Whether the key gives a character or a scan code: the keys that reach
+// the key loop. A lone modifier or an unknown sequence gives neither.
+bool key_gives_code(const Key& key);
 
 // A readable name for test messages: "Ctrl+Left", "F5", "'a'", "Alt+'x'".
 std::string describe_key(const Key& key);

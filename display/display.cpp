@@ -147,12 +147,12 @@ void wait_for_backend_key() {
     present_now(d);
     d.backend->take_signal_keys_as_keys();
     for (;;) {
-        DisplayKey key = d.backend->poll_key(std::chrono::milliseconds(0));
+        Key key = d.backend->poll_key(std::chrono::milliseconds(0));
         if (key.is_none()) break;
-        if (key.kind == DisplayKey::Kind::input_ended) return;
+        if (key.is_input_ended()) return;
     }
     for (;;) {
-        DisplayKey key = d.backend->poll_key(std::chrono::milliseconds(100));
+        Key key = d.backend->poll_key(std::chrono::milliseconds(100));
         if (!key.is_none()) return;
     }
 }
@@ -168,12 +168,12 @@ void leave_graphics(Display& d) {
     hand_text_to(nullptr);
 }
 
-DisplayKey next_key(Display& d, std::chrono::milliseconds wait) {
+Key next_key(Display& d, std::chrono::milliseconds wait) {
     if (d.screen == Screen::graphics) {
         if (d.keys == KeyInput::from_standard_input) {
             // The backend's own events (a closed window) still count.
-            DisplayKey own = d.backend->poll_key(std::chrono::milliseconds(0));
-            if (own.kind == DisplayKey::Kind::input_ended) return own;
+            Key own = d.backend->poll_key(std::chrono::milliseconds(0));
+            if (own.is_input_ended()) return own;
             return read_standard_input_key(wait);
         }
         return d.backend->poll_key(wait);
@@ -256,12 +256,12 @@ void plot_whole_point(std::int32_t x, std::int32_t y, std::int16_t colour, std::
     }
 }
 
-std::string poll_key() {
+Key poll_key() {
     Display& d = display();
     const bool graphics = d.screen == Screen::graphics;
     if (!graphics) flush_console();
     if (graphics && d.skipping == PictureSkipping::show_every) present_now(d);
-    DisplayKey key = next_key(d, std::chrono::milliseconds(0));
+    Key key = next_key(d, std::chrono::milliseconds(0));
     if (key.is_none()) {
         // Nothing is waiting: bring the picture and the console's text up to
         // date before resting, so that a script reading redirected status
@@ -272,8 +272,8 @@ std::string poll_key() {
     } else if (graphics && Clock::now() - d.last_present >= backlog_present_interval) {
         present_now(d);
     }
-    if (key.kind == DisplayKey::Kind::input_ended) end_program();
-    return key.text();
+    if (key.is_input_ended()) end_program();
+    return key;
 }
 
 void set_display_title(std::string_view title) {

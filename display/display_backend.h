@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/display_key.h"
+#include "common/key.h"
 #include "display/screen_model.h"
 
 // The seam between the display and the platform. A backend shows the
@@ -60,13 +60,13 @@ public:
     virtual void present(const ScreenModel& model) = 0;
 
     // The next key. With none waiting, waits up to `wait` for one (so an
-    // idle key loop does not burn a core), then gives DisplayKey{} (none). A key
+    // idle key loop does not burn a core), then gives Key{} (none). A key
     // that is waiting comes at once, and nothing is drawn before it: the
     // rest of a picture that did not fit into one present is sent only
-    // while no key is waiting. DisplayKey::ended() when no more keys can
+    // while no key is waiting. input_ended_key() when no more keys can
     // come: the window was closed or the terminal hung up.
     // Also used for the key wait of the failure report.
-    virtual DisplayKey poll_key(std::chrono::milliseconds wait) = 0;
+    virtual Key poll_key(std::chrono::milliseconds wait) = 0;
 
     // The failure report waits for any key: from here on the keys that a
     // terminal turns into signals (Ctrl+C, Ctrl+\, Ctrl+Z) are keys like

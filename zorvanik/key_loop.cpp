@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/char_text.h"
 #include "display/display.h"
 #include "zorvanik/inspector_state.h"
 #include "zorvanik/palette_load.h"
@@ -12,7 +11,7 @@
 
 namespace {
 
-bool is_key(std::string_view key, std::string_view command) { return texts_equal(key, command); }
+bool is_key(const Key& key, char command) { return key_character(key) == static_cast<std::uint8_t>(command); }
 
 void move_palette_location(Working step) {
     inspector.palette_location = store_counter(inspector.palette_location + step);
@@ -34,44 +33,44 @@ Working rows_of(Working count) { return count * inspector.width; }
 enum class Then { clamp_and_redraw, next_pass, quit };
 
 // Applies the row of the command table that the key matches, if any.
-Then apply_command(std::string_view key) {
-    if (is_key(key, "+")) {
+Then apply_command(const Key& key) {
+    if (is_key(key, '+')) {
         move_palette_location(1);
         return Then::next_pass;
     }
-    if (is_key(key, "-")) {
+    if (is_key(key, '-')) {
         move_palette_location(-1);
         return Then::next_pass;
     }
-    if (is_key(key, "/")) {
+    if (is_key(key, '/')) {
         change_width(1);
-    } else if (is_key(key, "*")) {
+    } else if (is_key(key, '*')) {
         change_width(-1);
-    } else if (is_key(key, "a")) {
+    } else if (is_key(key, 'a')) {
         move_header(-20);
-    } else if (is_key(key, "d")) {
+    } else if (is_key(key, 'd')) {
         move_header(20);
-    } else if (is_key(key, "w")) {
+    } else if (is_key(key, 'w')) {
         move_header(-rows_of(10));
-    } else if (is_key(key, "s")) {
+    } else if (is_key(key, 's')) {
         move_header(rows_of(10));
-    } else if (is_key(key, "x")) {
+    } else if (is_key(key, 'x')) {
         move_header(rows_of(200));
-    } else if (is_key(key, "A")) {
+    } else if (is_key(key, 'A')) {
         move_header(-1);
-    } else if (is_key(key, "D")) {
+    } else if (is_key(key, 'D')) {
         move_header(1);
-    } else if (is_key(key, "W")) {
+    } else if (is_key(key, 'W')) {
         move_header(-rows_of(1));
-    } else if (is_key(key, "S")) {
+    } else if (is_key(key, 'S')) {
         move_header(rows_of(1));
-    } else if (is_key(key, "b") || is_key(key, "B")) {
+    } else if (is_key(key, 'b') || is_key(key, 'B')) {
         draw_tile_view();
         return Then::next_pass;
-    } else if (is_key(key, "g") || is_key(key, "G")) {
+    } else if (is_key(key, 'g') || is_key(key, 'G')) {
         // Neither loaded nor raised to 1 here: the next palette load does both.
         inspector.palette_location = inspector.header;
-    } else if (is_key(key, "q") || is_key(key, "Q")) {
+    } else if (is_key(key, 'q') || is_key(key, 'Q')) {
         return Then::quit;
     }
     return Then::clamp_and_redraw;
@@ -79,7 +78,7 @@ Then apply_command(std::string_view key) {
 
 }  // namespace
 
-KeyOutcome handle_key(std::string_view key) {
+KeyOutcome handle_key(const Key& key) {
     switch (apply_command(key)) {
         case Then::quit:
             return KeyOutcome::quit;
@@ -100,7 +99,7 @@ KeyOutcome handle_key(std::string_view key) {
 
 void run_key_loop() {
     for (;;) {
-        const std::string key = poll_key();
+        const Key key = poll_key();
         if (handle_key(key) == KeyOutcome::quit) take_quit_path();
     }
 }

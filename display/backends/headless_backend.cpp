@@ -23,7 +23,7 @@ public:
 
     void present(const ScreenModel& model) override { model_ = &model; }
 
-    DisplayKey poll_key(std::chrono::milliseconds wait) override {
+    Key poll_key(std::chrono::milliseconds wait) override {
         if (keys_from_terminal_) return keyboard_.poll_key(wait);
         // No keys come from here; waiting keeps an idle key loop cool.
         if (wait.count() > 0) std::this_thread::sleep_for(wait);

@@ -29,7 +29,7 @@
 #include "display/backends/terminal_reply.h"
 #include "display/backends/terminal_sixel.h"
 #include "display/display_backend.h"
-#include "display/display_key.h"
+#include "common/key.h"
 #include "display/standard_input.h"
 
 namespace {
@@ -140,17 +140,17 @@ public:
         draw();
     }
 
-    DisplayKey poll_key(std::chrono::milliseconds wait) override {
-        if (!started_) return DisplayKey{};
+    Key poll_key(std::chrono::milliseconds wait) override {
+        if (!started_) return Key{};
         const long long deadline = monotonic_ms() + wait.count();
         for (;;) {
             if (!keys_from_terminal_) {
                 // The keys come from standard input; while one waits there,
                 // the rest of the picture waits too.
                 if (drawing_due() && !standard_input_key_waiting()) draw();
-                return DisplayKey{};
+                return Key{};
             }
-            if (std::optional<DisplayKey> key = take_waiting_key()) return *key;
+            if (std::optional<Key> key = take_waiting_key()) return *key;
             const long long now = monotonic_ms();
             if (decoder_.waiting_for_more() && now - last_byte_ms_ >= escape_timeout_ms) {
                 // Nothing followed in time: an Esc on its own, or Alt+key.
@@ -173,7 +173,7 @@ public:
             const nfds_t count = model_ != nullptr && drawing_pending() ? 2 : 1;
             if (poll(events, count, static_cast<int>(timeout)) < 0) {
                 if (errno == EINTR) continue;  // a resize, or back from a stop
-                return DisplayKey::ended();
+                return input_ended_key();
             }
             if ((events[0].revents & POLLIN) != 0) {
                 char bytes[256];
@@ -183,11 +183,11 @@ public:
                     last_byte_ms_ = monotonic_ms();
                     continue;
                 }
-                if (got == 0 || (errno != EAGAIN && errno != EINTR)) return DisplayKey::ended();
+                if (got == 0 || (errno != EAGAIN && errno != EINTR)) return input_ended_key();
             } else if ((events[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-                return DisplayKey::ended();  // the terminal hung up
+                return input_ended_key();  // the terminal hung up
             }
-            if (monotonic_ms() >= deadline) return DisplayKey{};
+            if (monotonic_ms() >= deadline) return Key{};
         }
     }
 
@@ -199,7 +199,7 @@ public:
         if (!started_ || !keys_from_terminal_) return false;
         if (waiting_key_) return true;
         for (;;) {
-            if (std::optional<DisplayKey> key = take_waiting_key()) {
+            if (std::optional<Key> key = take_waiting_key()) {
                 waiting_key_ = key;
                 return true;
             }
@@ -234,11 +234,10 @@ private:
     }
 
     // The key that key_waiting() took, else the next decoded key.
-    std::optional<DisplayKey> take_waiting_key() {
+    std::optional<Key> take_waiting_key() {
         if (waiting_key_) return std::exchange(waiting_key_, std::nullopt);
         while (std::optional<Key> decoded = decoder_.take_key()) {
-            DisplayKey key = display_key_of(*decoded);
-            if (!key.is_none()) return key;
+            if (key_gives_code(*decoded)) return *decoded;
         }
         return std::nullopt;
     }
@@ -391,7 +390,7 @@ private:
     std::string output_;
     unsigned resize_seen_ = 0;
     KeyDecoder decoder_;
-    std::optional<DisplayKey> waiting_key_;
+    std::optional<Key> waiting_key_;
     long long last_byte_ms_ = 0;
 };
 

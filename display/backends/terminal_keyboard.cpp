@@ -17,13 +17,12 @@ bool TerminalKeyboard::start() {
     return true;
 }
 
-DisplayKey TerminalKeyboard::poll_key(std::chrono::milliseconds wait) {
+Key TerminalKeyboard::poll_key(std::chrono::milliseconds wait) {
     if (!started_) return {};
     const long long deadline = monotonic_ms() + wait.count();
     for (;;) {
         while (std::optional<Key> decoded = decoder_.take_key()) {
-            DisplayKey key = display_key_of(*decoded);
-            if (!key.is_none()) return key;
+            if (key_gives_code(*decoded)) return *decoded;
         }
         const long long now = monotonic_ms();
         if (decoder_.waiting_for_more() && now - last_byte_ms_ >= escape_timeout_ms) {
@@ -38,7 +37,7 @@ DisplayKey TerminalKeyboard::poll_key(std::chrono::milliseconds wait) {
         const int ready = poll(&waiting, 1, static_cast<int>(timeout));
         if (ready < 0) {
             if (errno == EINTR) continue;
-            return DisplayKey::ended();
+            return input_ended_key();
         }
         if ((waiting.revents & POLLIN) != 0) {
             char bytes[256];
@@ -48,9 +47,9 @@ DisplayKey TerminalKeyboard::poll_key(std::chrono::milliseconds wait) {
                 last_byte_ms_ = monotonic_ms();
                 continue;
             }
-            if (got == 0 || (errno != EAGAIN && errno != EINTR)) return DisplayKey::ended();
+            if (got == 0 || (errno != EAGAIN && errno != EINTR)) return input_ended_key();
         } else if ((waiting.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            return DisplayKey::ended();
+            return input_ended_key();
         }
         if (monotonic_ms() >= deadline) return {};
     }

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "common/key_decoder.h"
-#include "display/display_key.h"
+#include "common/key.h"
 #include "terminal/raw_mode.h"
 
 // The keys typed at the terminal that standard input is, for a backend that
@@ -20,9 +20,9 @@ class TerminalKeyboard {
 
     // False, and nothing changed, when standard input is no terminal.
     bool start();
-    // The next key, waiting up to `wait` for one; DisplayKey::ended() when
+    // The next key, waiting up to `wait` for one; input_ended_key() when
     // the terminal hung up.
-    DisplayKey poll_key(std::chrono::milliseconds wait);
+    Key poll_key(std::chrono::milliseconds wait);
     // From here on Ctrl+C, Ctrl+\ and Ctrl+Z are keys (the failure report's
     // key wait).
     void take_signal_keys_as_keys();

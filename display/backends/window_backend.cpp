@@ -90,7 +90,7 @@ std::deque<std::string_view> split_characters(std::string_view text) {
 // AltGr, whose text is the key.
 class KeyTranslator {
 public:
-    void translate(const SDL_Event& event, std::deque<DisplayKey>& keys) {
+    void translate(const SDL_Event& event, std::deque<Key>& keys) {
         if (event.type == SDL_KEYDOWN) {
             translate_press(event.key.keysym, keys);
         } else if (event.type == SDL_TEXTINPUT) {
@@ -100,14 +100,14 @@ public:
             }
             for (std::string_view character : split_characters(event.text.text)) {
                 if (std::optional<std::uint8_t> code = character_code(character)) {
-                    keys.push_back(DisplayKey::character(*code));
+                    keys.push_back(character_key(*code));
                 }
             }
         }
     }
 
 private:
-    void translate_press(const SDL_Keysym& key, std::deque<DisplayKey>& keys) {
+    void translate_press(const SDL_Keysym& key, std::deque<Key>& keys) {
         const bool control = (key.mod & KMOD_CTRL) != 0;
         const bool left_alt = (key.mod & KMOD_LALT) != 0;
         drop_next_text_ = control || left_alt;
@@ -119,20 +119,21 @@ private:
         std::optional<KeyName> name = find_name(key.scancode, named_keys);
         if (!name && (key.mod & KMOD_NUM) == 0) name = find_name(key.scancode, keypad_keys);
         if (name) {
-            push(display_key_of(named_key(*name, held)), keys);
+            push(named_key(*name, held), keys);
         } else if (left_alt && key.sym > 0 && key.sym < 128) {
             // Alt with a letter or digit: the PC's scan code of that key.
-            push(display_key_of(character_key(static_cast<std::uint8_t>(key.sym), KeyModifiers::alt)), keys);
+            push(character_key(static_cast<std::uint8_t>(key.sym), KeyModifiers::alt), keys);
         } else if (control && key.sym >= SDLK_a && key.sym <= SDLK_z) {
             // Ctrl with a letter types codes 1 to 26, and with [ \ ] 27 to 29.
-            keys.push_back(DisplayKey::character(static_cast<std::uint8_t>(key.sym - SDLK_a + 1)));
+            keys.push_back(character_key(static_cast<std::uint8_t>(key.sym - SDLK_a + 1)));
         } else if (control && key.sym >= SDLK_LEFTBRACKET && key.sym <= SDLK_RIGHTBRACKET) {
-            keys.push_back(DisplayKey::character(static_cast<std::uint8_t>(key.sym - SDLK_LEFTBRACKET + 27)));
+            keys.push_back(character_key(static_cast<std::uint8_t>(key.sym - SDLK_LEFTBRACKET + 27)));
         }
     }
 
-    static void push(DisplayKey key, std::deque<DisplayKey>& keys) {
-        if (!key.is_none()) keys.push_back(key);
+    // Only keys that give a character or a scan code reach the key loop.
+    static void push(Key key, std::deque<Key>& keys) {
+        if (key_gives_code(key)) keys.push_back(key);
     }
 
     bool drop_next_text_ = false;
@@ -264,8 +265,8 @@ public:
         redraw_ = false;
     }
 
-    DisplayKey poll_key(std::chrono::milliseconds wait) override {
-        if (closed_) return DisplayKey::ended();
+    Key poll_key(std::chrono::milliseconds wait) override {
+        if (closed_) return input_ended_key();
         SDL_Event event;
         while (keys_.empty() && SDL_PollEvent(&event) != 0) handle(event);
         if (keys_.empty() && !closed_ && wait.count() > 0 &&
@@ -273,11 +274,11 @@ public:
             handle(event);
         }
         if (!keys_.empty()) {
-            DisplayKey key = keys_.front();
+            Key key = keys_.front();
             keys_.pop_front();
             return key;
         }
-        return closed_ ? DisplayKey::ended() : DisplayKey{};
+        return closed_ ? input_ended_key() : Key{};
     }
 
     bool key_waiting() override {
@@ -405,7 +406,7 @@ private:
     bool redraw_ = false;
     bool closed_ = false;
     KeyTranslator translator_;
-    std::deque<DisplayKey> keys_;
+    std::deque<Key> keys_;
     IdleTerminal idle_terminal_;
 };
 
