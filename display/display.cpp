@@ -13,7 +13,7 @@
 #include "terminal/typed_keys.h"
 #include "display/display_backend.h"
 #include "display/screen_model.h"
-#include "display/standard_input.h"
+#include "terminal/standard_input.h"
 #include "display/text_layer.h"
 
 namespace {

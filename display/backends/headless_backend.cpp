@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "display/backends/terminal_keyboard.h"
+#include "terminal/terminal_keyboard.h"
 #include "display/display_backend.h"
 #include "display/snapshot.h"
 

@@ -30,7 +30,7 @@
 #include "display/backends/terminal_sixel.h"
 #include "display/display_backend.h"
 #include "common/key.h"
-#include "display/standard_input.h"
+#include "terminal/standard_input.h"
 
 namespace {
 

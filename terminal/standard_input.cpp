@@ -1,4 +1,4 @@
-#include "display/standard_input.h"
+#include "terminal/standard_input.h"
 
 #include <poll.h>
 #include <unistd.h>

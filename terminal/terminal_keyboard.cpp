@@ -1,4 +1,4 @@
-#include "display/backends/terminal_keyboard.h"
+#include "terminal/terminal_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
