@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "common/key_decoder.h"
 #include "common/key.h"
 #include "terminal/raw_mode.h"
+#include "terminal/terminal_key_reader.h"
 
 // The keys typed at the terminal that standard input is, for a backend that
 // shows its picture elsewhere (the headless screen while standard output
@@ -31,6 +31,5 @@ class TerminalKeyboard {
   private:
     bool started_ = false;
     RawMode mode_;
-    KeyDecoder decoder_;
-    long long last_byte_ms_ = 0;
+    TerminalKeyReader reader_;
 };

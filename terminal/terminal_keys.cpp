@@ -8,17 +8,18 @@
 #include "common/console.h"
 #include "terminal/pending_keys.h"
 #include "terminal/raw_mode.h"
+#include "terminal/terminal_key_reader.h"
 #include "terminal/typed_keys.h"
 
 namespace {
 
 class TerminalKeySource final : public KeySource {
   public:
-    explicit TerminalKeySource(int descriptor) : descriptor_(descriptor) {}
+    explicit TerminalKeySource(int descriptor) : descriptor_(descriptor) { reader_.set_descriptor(descriptor); }
 
     void begin_reply() override {
         if (!typed_ahead_taken_) {
-            decoder_.feed(take_typed_ahead());
+            reader_.feed(take_typed_ahead());
             typed_ahead_taken_ = true;
         }
         // The settings found before the first reply are the ones every end
@@ -28,7 +29,7 @@ class TerminalKeySource final : public KeySource {
         } else if (!mode_.take(descriptor_, TerminalMode::reply_keys)) {
             return;
         }
-        decoder_.feed(read_pending_keys(descriptor_));
+        reader_.feed(read_pending_keys(descriptor_));
     }
 
     void end_reply() override {
@@ -37,35 +38,26 @@ class TerminalKeySource final : public KeySource {
 
     std::optional<Key> next_key() override {
         for (;;) {
-            if (std::optional<Key> key = decoder_.take_key()) return key;
-            const bool more_may_follow = decoder_.waiting_for_more();
+            if (std::optional<Key> key = reader_.take_key()) return key;
+            const bool more_may_follow = reader_.waiting_for_more();
             if (!more_may_follow) flush_console();
             pollfd waiting{descriptor_, POLLIN, 0};
-            int ready = poll(&waiting, 1, more_may_follow ? escape_timeout_ms : -1);
+            int ready = poll(&waiting, 1, reader_.wait_limit_ms(-1));
             if (ready < 0) {
                 if (errno == EINTR) continue;
                 return std::nullopt;
             }
-            if (ready == 0) {
-                decoder_.time_out();
-                continue;
-            }
-            char bytes[64];
-            ssize_t count = read(descriptor_, bytes, sizeof bytes);
-            if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (count <= 0) {
-                // The terminal has gone; what was held is all there is.
-                decoder_.time_out();
-                if (decoder_.has_key()) continue;
-                return std::nullopt;
-            }
-            decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+            if (ready == 0) continue;
+            if (reader_.read_arrived() != TerminalKeyReader::Arrival::end) continue;
+            // The terminal has gone; what was held is all there is.
+            reader_.end_of_bytes();
+            return reader_.take_key();
         }
     }
 
   private:
     int descriptor_;
-    KeyDecoder decoder_;
+    TerminalKeyReader reader_;
     bool typed_ahead_taken_ = false;
     RawMode mode_;
 };

@@ -22,6 +22,7 @@
 #include "common/key_decoder.h"
 #include "terminal/monotonic_clock.h"
 #include "terminal/raw_mode.h"
+#include "terminal/terminal_key_reader.h"
 #include "terminal/terminal_guard.h"
 #include "terminal/write_all.h"
 #include "display/backends/terminal_kitty.h"
@@ -125,7 +126,8 @@ public:
         screen_lost = 0;
         started_ = true;
 
-        decoder_.clear();
+        keys_.set_descriptor(input_);
+        keys_.clear();
         waiting_key_.reset();
         abilities.kitty = kitty_graphics_known(std::getenv);
         if (input_ >= 0 && !abilities.asked) ask_abilities(*size);
@@ -151,39 +153,24 @@ public:
                 return Key{};
             }
             if (std::optional<Key> key = take_waiting_key()) return *key;
-            const long long now = monotonic_ms();
-            if (decoder_.waiting_for_more() && now - last_byte_ms_ >= escape_timeout_ms) {
-                // Nothing followed in time: an Esc on its own, or Alt+key.
-                decoder_.time_out();
-                continue;
-            }
             // Bytes that have arrived are read before anything is drawn: a
             // key waiting replaces the picture at once.
-            if (read_arrived() == Arrived::bytes) continue;
+            if (read_arrived() == TerminalKeyReader::Arrival::bytes) continue;
             if (drawing_due()) draw();
             // A key that is waiting is read even when there is no time to wait.
-            const long long drawn = monotonic_ms();
-            long long timeout = std::max(deadline - drawn, 0LL);
-            if (decoder_.waiting_for_more()) {
-                timeout = std::max(std::min(timeout, last_byte_ms_ + escape_timeout_ms - drawn), 0LL);
-            }
+            const int timeout = keys_.wait_limit_ms(std::max(deadline - monotonic_ms(), 0LL));
             // While cells wait to be sent, wake up as well when the terminal
             // can take more of them.
             pollfd events[2] = {{input_, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
             const nfds_t count = model_ != nullptr && drawing_pending() ? 2 : 1;
-            if (poll(events, count, static_cast<int>(timeout)) < 0) {
+            if (poll(events, count, timeout) < 0) {
                 if (errno == EINTR) continue;  // a resize, or back from a stop
                 return input_ended_key();
             }
             if ((events[0].revents & POLLIN) != 0) {
-                char bytes[256];
-                ssize_t got = read(input_, bytes, sizeof bytes);
-                if (got > 0) {
-                    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
-                    last_byte_ms_ = monotonic_ms();
-                    continue;
-                }
-                if (got == 0 || (errno != EAGAIN && errno != EINTR)) return input_ended_key();
+                const TerminalKeyReader::Arrival arrival = keys_.read_arrived();
+                if (arrival == TerminalKeyReader::Arrival::bytes) continue;
+                if (arrival == TerminalKeyReader::Arrival::end) return input_ended_key();
             } else if ((events[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
                 return input_ended_key();  // the terminal hung up
             }
@@ -204,7 +191,7 @@ public:
                 return true;
             }
             // Bytes of a key that has not come whole count as waiting too.
-            if (read_arrived() != Arrived::bytes) return decoder_.waiting_for_more();
+            if (read_arrived() != TerminalKeyReader::Arrival::bytes) return keys_.waiting_for_more();
         }
     }
 
@@ -219,7 +206,7 @@ public:
         input_ = -1;
         own_input_ = false;
         model_ = nullptr;
-        decoder_.clear();
+        keys_.clear();
         waiting_key_.reset();
         started_ = false;
     }
@@ -236,30 +223,23 @@ private:
     // The key that key_waiting() took, else the next decoded key.
     std::optional<Key> take_waiting_key() {
         if (waiting_key_) return std::exchange(waiting_key_, std::nullopt);
-        while (std::optional<Key> decoded = decoder_.take_key()) {
+        while (std::optional<Key> decoded = keys_.take_key()) {
             if (key_gives_code(*decoded)) return *decoded;
         }
         return std::nullopt;
     }
 
-    enum class Arrived { nothing, bytes, end };
-
     // Reads what the terminal has sent so far into the decoder, without
     // waiting. The end (a hang-up) is left for the poll to see.
-    Arrived read_arrived() {
+    TerminalKeyReader::Arrival read_arrived() {
         pollfd waiting{input_, POLLIN, 0};
         int ready = 0;
         do {
             ready = poll(&waiting, 1, 0);
         } while (ready < 0 && errno == EINTR);
-        if (ready <= 0) return Arrived::nothing;
-        if ((waiting.revents & POLLIN) == 0) return Arrived::end;
-        char bytes[256];
-        const ssize_t got = read(input_, bytes, sizeof bytes);
-        if (got <= 0) return Arrived::end;
-        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
-        last_byte_ms_ = monotonic_ms();
-        return Arrived::bytes;
+        if (ready <= 0) return TerminalKeyReader::Arrival::nothing;
+        if ((waiting.revents & POLLIN) == 0) return TerminalKeyReader::Arrival::end;
+        return keys_.read_arrived();
     }
 
     // The rest of a picture, or all of it again after a resize or a stop.
@@ -368,8 +348,7 @@ private:
         replies.give_up();
         std::string typed = replies.take_typed();
         if (keys_from_terminal_ && !typed.empty()) {
-            decoder_.feed(typed);
-            last_byte_ms_ = monotonic_ms();
+            keys_.feed(typed);
         }
         return replies;
     }
@@ -389,9 +368,8 @@ private:
     winsize size_{};
     std::string output_;
     unsigned resize_seen_ = 0;
-    KeyDecoder decoder_;
+    TerminalKeyReader keys_;
     std::optional<Key> waiting_key_;
-    long long last_byte_ms_ = 0;
 };
 
 }  // namespace
