@@ -1,7 +1,6 @@
 #include "common/key_decoder.h"
 
 #include <array>
-#include <map>
 #include <vector>
 
 #include "common/cp437.h"
@@ -111,21 +110,6 @@ Key key_of_reported_code(int code, KeyModifiers modifiers) {
     return with_modifiers(key, modifiers);
 }
 
-// The PC code of a character sent as UTF-8.
-std::optional<std::uint8_t> pc_code_of_utf8(std::string_view sequence) {
-    static const std::map<std::string_view, std::uint8_t> codes = [] {
-        std::map<std::string_view, std::uint8_t> table;
-        for (int code = 255; code >= 0; --code) {
-            std::string_view glyph = cp437_glyph(static_cast<std::uint8_t>(code));
-            if (glyph.size() > 1) table[glyph] = static_cast<std::uint8_t>(code);
-        }
-        return table;
-    }();
-    auto found = codes.find(sequence);
-    if (found == codes.end()) return std::nullopt;
-    return found->second;
-}
-
 enum class Outcome { key, needs_more };
 
 struct Decoded {
@@ -188,7 +172,7 @@ class SequenceParser {
             }
             if ((byte(start + i) & 0xC0) != 0x80) return decoded(unknown_key, start + i);
         }
-        std::optional<std::uint8_t> code = pc_code_of_utf8(bytes_.substr(start, length));
+        std::optional<std::uint8_t> code = cp437_code_of(bytes_.substr(start, length));
         return decoded(code ? character_key(*code) : unknown_key, start + length);
     }
 

@@ -62,9 +62,8 @@ std::optional<std::uint8_t> character_code(std::string_view utf8) {
     if (utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) < 0x80) {
         return static_cast<std::uint8_t>(utf8[0]);
     }
-    for (int code = 128; code < 256; ++code) {
-        if (cp437_glyph(static_cast<std::uint8_t>(code)) == utf8) return static_cast<std::uint8_t>(code);
-    }
+    // The glyphs of the codes below 128 are not what a window types.
+    if (std::optional<std::uint8_t> code = cp437_code_of(utf8); code && *code >= 128) return code;
     return std::nullopt;
 }
 
