@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include "terminal/standard_streams.h"
+
 void IdleTerminal::start() {
-    if (mode_.taken() || isatty(STDIN_FILENO) == 0) return;
+    if (mode_.taken() || standard_streams().input != StreamKind::terminal) return;
     mode_.take(STDIN_FILENO, TerminalMode::quiet, TypedAtEnd::discard);
 }

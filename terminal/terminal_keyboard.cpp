@@ -7,10 +7,12 @@
 #include <cerrno>
 
 #include "terminal/monotonic_clock.h"
+#include "terminal/standard_streams.h"
 
 bool TerminalKeyboard::start() {
     if (started_) return true;
-    if (isatty(STDIN_FILENO) == 0 || !mode_.take(STDIN_FILENO, TerminalMode::picture_keys)) return false;
+    if (standard_streams().input != StreamKind::terminal) return false;
+    if (!mode_.take(STDIN_FILENO, TerminalMode::picture_keys)) return false;
     reader_.set_descriptor(STDIN_FILENO);
     reader_.clear();
     started_ = true;

@@ -22,6 +22,7 @@
 #include "common/key_decoder.h"
 #include "terminal/monotonic_clock.h"
 #include "terminal/raw_mode.h"
+#include "terminal/standard_streams.h"
 #include "terminal/terminal_key_reader.h"
 #include "terminal/terminal_guard.h"
 #include "terminal/write_all.h"
@@ -98,7 +99,7 @@ public:
 
     StartResult start(KeyInput keys) override {
         if (started_) return {};
-        if (isatty(STDOUT_FILENO) == 0) return {"standard output is not a terminal"};
+        if (standard_streams().output != StreamKind::terminal) return {"standard output is not a terminal"};
         if (const char* term = std::getenv("TERM"); term != nullptr && std::strcmp(term, "dumb") == 0) {
             return {"the terminal (TERM=dumb) cannot show colours"};
         }
@@ -108,7 +109,7 @@ public:
         keys_from_terminal_ = keys == KeyInput::from_backend;
         input_ = -1;
         own_input_ = false;
-        if (keys_from_terminal_ && isatty(STDIN_FILENO) != 0) {
+        if (keys_from_terminal_ && standard_streams().input == StreamKind::terminal) {
             input_ = STDIN_FILENO;
         } else {
             // Answers to our questions come from the terminal, also when
