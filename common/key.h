@@ -76,9 +76,9 @@ Key function_key(int number, KeyModifiers modifiers = KeyModifiers::none);
 // 1 to 12 for a function key, 0 for any other key.
 int function_key_number(const Key& key);
 
-// The PC scan code of a key that gives no character, as the key poll
-// reports it after a 0 (Up 72, F1 59, Alt+A 30, Ctrl+Left 115, Shift+Tab
-// 15, ...); 0 for a key that gives a character or has no code.
+// The PC scan code of a key that gives no character (Up 72, F1 59, Alt+A
+// 30, Ctrl+Left 115, Shift+Tab 15, ...); 0 for a key that gives a
+// character or has no code.
 int key_scan_code(const Key& key);
 // The character code a key gives (a plain character its byte, Enter 13,
 // Backspace 8, Tab 9, Esc 27); nullopt for a key that gives none.

@@ -59,8 +59,9 @@ public:
     // nothing changed since the last present (see the model's change counts).
     virtual void present(const ScreenModel& model) = 0;
 
-    // The next key. With none waiting, waits up to `wait` for one (so an
-    // idle key loop does not burn a core), then gives Key{} (none). A key
+    // The next key that gives a character or a scan code. With none
+    // waiting, waits up to `wait` for one (so an idle key loop does not
+    // burn a core), then gives Key{} (none). A key
     // that is waiting comes at once, and nothing is drawn before it: the
     // rest of a picture that did not fit into one present is sent only
     // while no key is waiting. input_ended_key() when no more keys can
