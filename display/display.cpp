@@ -10,15 +10,16 @@
 #include "common/console.h"
 #include "common/failure.h"
 #include "common/program_end.h"
-#include "terminal/typed_keys.h"
 #include "display/display_backend.h"
 #include "display/screen_model.h"
-#include "terminal/standard_input.h"
 #include "display/text_layer.h"
+#include "terminal/monotonic_clock.h"
+#include "terminal/standard_input.h"
+#include "terminal/typed_keys.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = MonotonicClock;
 
 // An idle key poll presents at once. A picture that a waiting key is about
 // to replace is not shown, as a terminal that cannot keep up drops frames:

@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "terminal/terminal_keyboard.h"
 #include "display/display_backend.h"
 #include "display/snapshot.h"
+#include "terminal/terminal_keyboard.h"
 
 namespace {
 

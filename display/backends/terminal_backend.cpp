@@ -19,20 +19,20 @@
 #include <string>
 #include <utility>
 
+#include "common/key.h"
 #include "common/key_decoder.h"
-#include "terminal/monotonic_clock.h"
-#include "terminal/raw_mode.h"
-#include "terminal/standard_streams.h"
-#include "terminal/terminal_key_reader.h"
-#include "terminal/terminal_guard.h"
-#include "terminal/write_all.h"
 #include "display/backends/terminal_kitty.h"
 #include "display/backends/terminal_picture.h"
 #include "display/backends/terminal_reply.h"
 #include "display/backends/terminal_sixel.h"
 #include "display/display_backend.h"
-#include "common/key.h"
+#include "terminal/monotonic_clock.h"
+#include "terminal/raw_mode.h"
 #include "terminal/standard_input.h"
+#include "terminal/standard_streams.h"
+#include "terminal/terminal_guard.h"
+#include "terminal/terminal_key_reader.h"
+#include "terminal/write_all.h"
 
 namespace {
 

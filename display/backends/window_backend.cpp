@@ -8,11 +8,12 @@
 
 #include "common/cp437.h"
 #include "common/key_decoder.h"
-#include "terminal/idle_terminal.h"
 #include "display/display_backend.h"
 #include "display/readable_text.h"
 #include "display/snapshot.h"
 #include "display/window_layout.h"
+#include "terminal/idle_terminal.h"
+#include "terminal/monotonic_clock.h"
 
 // The graphics screen in a window of its own: the model's points kept as an
 // 8-bit surface with its palette, blitted to a streaming texture and scaled
@@ -170,7 +171,7 @@ constexpr Uint32 frame_wait_ms = 250;
 // window is shown (the events stay queued for the key poll); none where
 // SDL cannot tell.
 WindowBorders borders_of(SDL_Window* window) {
-    const Uint32 start = SDL_GetTicks();
+    const long long start_ms = monotonic_ms();
     for (;;) {
         WindowBorders borders;
         if (SDL_GetWindowBordersSize(window, &borders.top_px, &borders.left_px, &borders.bottom_px,
@@ -178,7 +179,7 @@ WindowBorders borders_of(SDL_Window* window) {
             return {};
         }
         if (borders.top_px != 0 || borders.left_px != 0 || borders.bottom_px != 0 || borders.right_px != 0 ||
-            SDL_GetTicks() - start >= frame_wait_ms) {
+            monotonic_ms() - start_ms >= frame_wait_ms) {
             return borders;
         }
         SDL_Delay(5);
