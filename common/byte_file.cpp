@@ -189,14 +189,7 @@ class OpenFileTable {
     std::array<std::optional<OpenFile>, 256> entries_{};
 };
 
-// Set up on first use and never freed, as the other services' state: the
-// ends close the files from wherever they come.
-OpenFileTable* open_files = nullptr;
-
-OpenFileTable& table() {
-    if (open_files == nullptr) open_files = new OpenFileTable;
-    return *open_files;
-}
+OpenFileTable table;
 
 void hand_in_closing_action() {
     static bool handed_in = false;
@@ -206,7 +199,7 @@ void hand_in_closing_action() {
 }
 
 OpenFile& open_entry(FileNumber number, std::source_location site) {
-    OpenFile* file = table().find(number);
+    OpenFile* file = table.find(number);
     if (file == nullptr) raise_error(ErrorNumber::bad_file_name_or_number, site);
     return *file;
 }
@@ -214,7 +207,7 @@ OpenFile& open_entry(FileNumber number, std::source_location site) {
 // Removes the entry first, so that the number is free whatever the
 // platform answers. Returns 0 or the platform's error code.
 int close_entry(FileNumber number) {
-    std::optional<OpenFile> file = table().remove(number);
+    std::optional<OpenFile> file = table.remove(number);
     if (!file) return 0;
     drop_windows(*file);
     return platform::close_handle(file->handle);
@@ -338,9 +331,9 @@ void open_for_bytes(std::string_view name, FileNumber number, std::source_locati
     const CheckedName checked = check_file_name(name);
     if (checked.refusal) raise_error(*checked.refusal, site);
     if (!OpenFileTable::is_valid(number)) raise_error(ErrorNumber::bad_file_name_or_number, site);
-    if (table().find(number) != nullptr) raise_error(ErrorNumber::file_already_open, site);
+    if (table.find(number) != nullptr) raise_error(ErrorNumber::file_already_open, site);
     if (checked.device_refusal) raise_error(*checked.device_refusal, site);
-    table().enter(number, open_platform_file(shape_path(checked), site));
+    table.enter(number, open_platform_file(shape_path(checked), site));
 }
 
 std::uint8_t read_byte_at(FileNumber number, FilePosition position, std::source_location site) {
@@ -382,7 +375,7 @@ void write_byte_at(FileNumber number, FilePosition position, std::uint8_t byte,
 void write_bytes_at(FileNumber number, std::initializer_list<PlacedByte> bytes,
                     std::source_location site) {
     const PlacedByte* next = bytes.begin();
-    OpenFile* file = table().find(number);
+    OpenFile* file = table.find(number);
     constexpr std::size_t most_together = 16;
     if (file != nullptr && file->route == Route::fewer_calls && bytes.size() >= 2 &&
         bytes.size() <= most_together && next->position.value >= 1) {
