@@ -207,8 +207,16 @@ struct ConsoleState {
 // Reached by the signal handlers too: set once, never freed.
 ConsoleState* state = nullptr;
 
+// Apart from console(), which every print and cursor move calls: inlined
+// there, the set-up made each of those calls save four registers.
+[[gnu::cold, gnu::noinline]] ConsoleState& set_up_console() {
+    state = new ConsoleState;
+    return *state;
+}
+
 ConsoleState& console() {
-    if (state == nullptr) state = new ConsoleState;
+    if (state == nullptr) [[unlikely]]
+        return set_up_console();
     return *state;
 }
 
