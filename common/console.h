@@ -59,5 +59,5 @@ void flush_console();
 // Writes what is buffered without allocating, for the signal handlers.
 void flush_console_for_signal();
 
-// True when standard output is not a terminal.
+// True when the console's sink stands for a redirected standard output.
 bool console_output_redirected();

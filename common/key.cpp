@@ -113,14 +113,16 @@ std::optional<std::uint8_t> key_character(const Key& key) {
     }
 }
 
-bool key_gives_code(const Key& key) { return key_character(key).has_value() || key_scan_code(key) > 0; }
+bool key_gives_code(const Key& key) {
+    return key_character(key).has_value() || key_scan_code(key) > 0;
+}
 
 std::string describe_key(const Key& key) {
     static constexpr std::string_view names[] = {
-        "",     "Enter", "Backspace", "Tab",  "Esc",   "Ins", "Del", "Home",   "End", "PgUp",
-        "PgDn", "Up",    "Down",      "Left", "Right", "F1",  "F2",  "F3",     "F4",  "F5",
-        "F6",   "F7",    "F8",        "F9",   "F10",   "F11", "F12", "Unknown",
-        "None", "Input ended"};
+        "",    "Enter", "Backspace", "Tab",     "Esc",  "Ins",        "Del",   "Home",
+        "End", "PgUp",  "PgDn",      "Up",      "Down", "Left",       "Right", "F1",
+        "F2",  "F3",    "F4",        "F5",      "F6",   "F7",         "F8",    "F9",
+        "F10", "F11",   "F12",       "Unknown", "None", "Input ended"};
     std::string text;
     if (has_modifier(key.modifiers, KeyModifiers::ctrl)) text += "Ctrl+";
     if (has_modifier(key.modifiers, KeyModifiers::alt)) text += "Alt+";

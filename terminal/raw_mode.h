@@ -32,7 +32,7 @@ enum class TerminalMode {
 enum class TypedAtEnd { keep, discard };
 
 class RawMode {
-public:
+  public:
     RawMode() = default;
     ~RawMode() { give_back(); }
     RawMode(const RawMode&) = delete;
@@ -48,6 +48,6 @@ public:
     void give_back();
     bool taken() const { return slot_ >= 0; }
 
-private:
+  private:
     int slot_ = -1;
 };

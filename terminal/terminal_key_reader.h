@@ -12,7 +12,7 @@
 // byte (an Esc on its own, or Alt+key). The owner polls the descriptor
 // itself, so that it can wait for other events at the same time.
 class TerminalKeyReader {
-public:
+  public:
     void set_descriptor(int descriptor) { descriptor_ = descriptor; }
 
     // Bytes that arrived another way (keys typed while a question waited
@@ -38,7 +38,7 @@ public:
     // Forgets held bytes and decoded keys.
     void clear() { decoder_.clear(); }
 
-private:
+  private:
     int descriptor_ = -1;
     KeyDecoder decoder_;
     long long last_byte_ms_ = 0;

@@ -8,7 +8,8 @@
 // character for a key that gives one, else the character 0 followed by the
 // key's scan code.
 inline std::string key_text(const Key& key) {
-    if (std::optional<std::uint8_t> code = key_character(key)) return std::string(1, static_cast<char>(*code));
+    if (std::optional<std::uint8_t> code = key_character(key))
+        return std::string(1, static_cast<char>(*code));
     if (int code = key_scan_code(key); code > 0) return std::string{'\0', static_cast<char>(code)};
     return {};
 }

@@ -1,12 +1,11 @@
 #include "terminal/raw_mode.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "terminal/terminal_guard.h"
 
@@ -15,7 +14,7 @@ namespace {
 // Both ends of a pseudo-terminal: the test types into `typing`, the mode
 // is taken on `terminal`.
 class RawModeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         typing_ = posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(typing_, 0);
