@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "common/byte_file.h"
-#include "common/tool_start.h"
+#include "terminal/tool_start.h"
 #include "display/display.h"
 #include "zorvanik/inspector_state.h"
 #include "zorvanik/palette_load.h"

@@ -1,14 +1,10 @@
 #include "common/console.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "common/console_sink.h"
-#include "common/failure.h"
-#include "common/terminal_guard.h"
 
 void TextGrid::apply_control(std::uint8_t code) {
     const TextPosition at = position();
@@ -180,29 +176,48 @@ private:
     bool scroll_before_first_output_ = false;
 };
 
+// The screen before a sink is installed: 80 by 25, showing nothing.
+class SilentSink final : public ConsoleSink {
+public:
+    int columns() const override { return 80; }
+    int rows() const override { return 25; }
+    TextPosition start_position() const override { return {1, 1}; }
+    void set_screen(int, int) override {}
+    void put_glyph(std::uint8_t, TextPosition) override {}
+    void scroll_window() override {}
+    void clear_window() override {}
+    void clear_screen() override {}
+    void line_end() override {}
+    bool keeps_control_bytes() const override { return false; }
+    void control_byte(std::uint8_t) override {}
+    void bell() override {}
+    void show_cursor_at(TextPosition) override {}
+    void suspend(bool) override {}
+    void refresh(When) override {}
+    void flush_for_signal() override {}
+    bool take_resize() override { return false; }
+};
+
 struct ConsoleState {
-    std::unique_ptr<ScreenGrid> screen;
+    std::unique_ptr<ScreenGrid> screen = std::make_unique<ScreenGrid>(std::make_unique<SilentSink>());
     TextGrid* handed = nullptr;
     bool redirected = false;
 };
 
+// Reached by the signal handlers too: set once, never freed.
 ConsoleState* state = nullptr;
 
-void flush_for_signal() {
-    if (state != nullptr) state->screen->sink().flush_for_signal();
+// Apart from console(), which every print and cursor move calls: inlined
+// there, the set-up made each of those calls save four registers.
+[[gnu::cold, gnu::noinline]] ConsoleState& set_up_console() {
+    state = new ConsoleState;
+    return *state;
 }
 
 ConsoleState& console() {
-    if (state != nullptr) return *state;
-    static ConsoleState the_console;
-    std::unique_ptr<ConsoleSink> sink = make_terminal_sink();
-    the_console.redirected = sink == nullptr;
-    if (sink == nullptr) sink = make_bytes_sink(STDOUT_FILENO, 80, 25);
-    the_console.screen = std::make_unique<ScreenGrid>(std::move(sink));
-    state = &the_console;
-    set_signal_flush(flush_for_signal);
-    install_signal_handlers();
-    return the_console;
+    if (state == nullptr) [[unlikely]]
+        return set_up_console();
+    return *state;
 }
 
 }  // namespace
@@ -321,18 +336,6 @@ void print_number_and_text(long double value, NumberKind kind, std::string_view 
     print_item(text, end_line);
 }
 
-std::string char_text(long long code, std::source_location site) {
-    if (code < 0 || code > 255) raise_error(ErrorNumber::illegal_function_call, site);
-    return std::string(1, static_cast<char>(code));
-}
-
-int char_code(std::string_view text, std::source_location site) {
-    if (text.empty()) raise_error(ErrorNumber::illegal_function_call, site);
-    return static_cast<unsigned char>(text.front());
-}
-
-bool texts_equal(std::string_view a, std::string_view b) { return a == b; }
-
 void write_console_text(std::string_view text) {
     TextGrid& target = grid();
     for (char byte : text) write_one(target, static_cast<std::uint8_t>(byte));
@@ -371,13 +374,8 @@ void ring_console_bell() { console().screen->sink().bell(); }
 
 void flush_console() { console().screen->sink().refresh(ConsoleSink::When::now); }
 
-bool console_output_redirected() { return console().redirected; }
-
-void discard_typed_keys() { console().screen->sink().discard_typed_keys(); }
-void wait_for_terminal_key() {
-    flush_console();
-    console().screen->sink().wait_for_key();
+void flush_console_for_signal() {
+    if (state != nullptr) state->screen->sink().flush_for_signal();
 }
-std::string take_typed_ahead() { return console().screen->sink().take_typed_ahead(); }
 
-void refresh_console_size() { console().screen->follow_terminal_size(); }
+bool console_output_redirected() { return console().redirected; }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
-#include <string>
 #include <string_view>
 
 #include "common/number_form.h"
@@ -10,9 +8,11 @@
 
 enum class LineEnd { no, yes };
 
-// Console text output. Set up on first use: on a terminal it takes the
-// terminal's size and cursor position; with standard output redirected it
-// writes bytes (a line end as CR LF) and counts 80 columns.
+// Console text output, shown through the sink that the tool's start
+// installs (console_sink.h): on a terminal it takes the terminal's size and
+// cursor position; with standard output redirected it writes bytes (a line
+// end as CR LF) and counts 80 columns. Until a sink is installed the text
+// goes nowhere, on a screen of 80 by 25.
 
 // Prints a text; the line-fit rule applies first (an item longer than the
 // rest of the row starts on a new row unless the cursor is in column 1).
@@ -24,13 +24,6 @@ void print_number(long double value, NumberKind kind, LineEnd end_line);
 // row: the converters' progress line, printed once a pixel.
 void print_number_and_text(long double value, NumberKind kind, std::string_view text,
                            LineEnd end_line);
-
-// One-character text of `code`; 5 "Illegal function call" outside 0-255.
-std::string char_text(long long code, std::source_location site = std::source_location::current());
-// Code of the first character; 5 "Illegal function call" for an empty text.
-int char_code(std::string_view text, std::source_location site = std::source_location::current());
-// Same length and the same bytes.
-bool texts_equal(std::string_view a, std::string_view b);
 
 // Characters at the text position with their control meanings, without the
 // line-fit rule (prompts, echo, the failure report).
@@ -63,17 +56,8 @@ void ring_console_bell();
 // Brings the screen (or the redirected output) up to date. Called before
 // the program waits for input and at every end.
 void flush_console();
+// Writes what is buffered without allocating, for the signal handlers.
+void flush_console_for_signal();
 
-// True when standard output is not a terminal.
+// True when the console's sink stands for a redirected standard output.
 bool console_output_redirected();
-
-// The terminal's input, for the key wait of the failure report: discard
-// what was typed so far, and wait for one key (not shown).
-void discard_typed_keys();
-void wait_for_terminal_key();
-// Bytes that arrived on the terminal while the console asked it for the
-// cursor position: keys typed ahead, for the first reader of keys.
-std::string take_typed_ahead();
-
-// Re-reads the terminal's size after a resize.
-void refresh_console_size();

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "common/text_grid.h"
 
 // Where the console's text screen goes: a terminal, or the bytes of a
-// redirected standard output. The console keeps the text position and the
+// redirected standard output (both in terminal/). Output only: the keys
+// come through the key sources of the replies. The console keeps the text position and the
 // control rules; a sink only shows what the console decided.
 class ConsoleSink {
 public:
@@ -52,16 +52,7 @@ public:
     // True once after the terminal's size changed; columns() and rows()
     // then give the new size.
     virtual bool take_resize() = 0;
-
-    virtual void discard_typed_keys() = 0;
-    virtual void wait_for_key() = 0;
-    virtual std::string take_typed_ahead() = 0;
 };
-
-// A sink for standard output when it is a terminal; nullptr otherwise.
-std::unique_ptr<ConsoleSink> make_terminal_sink();
-// A sink that writes bytes to the descriptor, with `columns` columns.
-std::unique_ptr<ConsoleSink> make_bytes_sink(int descriptor, int columns, int rows);
 
 // Replaces the console's text screen with one shown through `sink` (tests
 // use an in-memory sink); `redirected` says whether it stands for

@@ -1,5 +1,7 @@
 #include "common/cp437.h"
 
+#include <map>
+
 namespace {
 
 // Code 0 shows as a blank and 255 as a no-break space, as on the PC.
@@ -41,3 +43,17 @@ constexpr std::string_view glyphs[256] = {
 }  // namespace
 
 std::string_view cp437_glyph(std::uint8_t code) { return glyphs[code]; }
+
+std::optional<std::uint8_t> cp437_code_of(std::string_view glyph) {
+    static const std::map<std::string_view, std::uint8_t> codes = [] {
+        std::map<std::string_view, std::uint8_t> table;
+        for (int code = 0; code < 256; ++code) {
+            std::string_view each = cp437_glyph(static_cast<std::uint8_t>(code));
+            if (each.size() > 1) table.emplace(each, static_cast<std::uint8_t>(code));
+        }
+        return table;
+    }();
+    auto found = codes.find(glyph);
+    if (found == codes.end()) return std::nullopt;
+    return found->second;
+}

@@ -1,5 +1,6 @@
 #include "common/help_request.h"
 
+#include "common/char_text.h"
 #include "common/console.h"
 #include "common/program_end.h"
 

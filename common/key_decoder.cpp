@@ -1,7 +1,6 @@
 #include "common/key_decoder.h"
 
 #include <array>
-#include <map>
 #include <vector>
 
 #include "common/cp437.h"
@@ -17,12 +16,12 @@ constexpr KeyModifiers without(KeyModifiers set, KeyModifiers one) {
                                      ~static_cast<std::uint8_t>(one));
 }
 
-TerminalKey with_modifiers(TerminalKey key, KeyModifiers added) {
+Key with_modifiers(Key key, KeyModifiers added) {
     key.modifiers = key.modifiers | added;
     return key;
 }
 
-const TerminalKey unknown_key = named_key(KeyName::unknown);
+const Key unknown_key = named_key(KeyName::unknown);
 
 // The xterm modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
 KeyModifiers modifiers_of_parameter(int parameter) {
@@ -37,7 +36,7 @@ KeyModifiers modifiers_of_parameter(int parameter) {
 
 struct NumberedKey {
     int number;
-    TerminalKey key;
+    Key key;
 };
 
 // The keys of ESC [ n ~ (and of rxvt's endings ^ $ @) by n.
@@ -83,19 +82,19 @@ const NumberedKey final_letter_keys[] = {
 };
 
 template <std::size_t count>
-std::optional<TerminalKey> find_key(const NumberedKey (&table)[count], int number) {
+std::optional<Key> find_key(const NumberedKey (&table)[count], int number) {
     for (const NumberedKey& entry : table) {
         if (entry.number == number) return entry.key;
     }
     return std::nullopt;
 }
 
-std::optional<TerminalKey> key_of_tilde_number(int number) { return find_key(tilde_keys, number); }
-std::optional<TerminalKey> key_of_final_letter(char final) { return find_key(final_letter_keys, final); }
+std::optional<Key> key_of_tilde_number(int number) { return find_key(tilde_keys, number); }
+std::optional<Key> key_of_final_letter(char final) { return find_key(final_letter_keys, final); }
 
 // A character code as a key with modifiers, for the forms that report
 // keys by their code (ESC [ code ; mod u and xterm's ESC [ 27 ; mod ; code ~).
-TerminalKey key_of_reported_code(int code, KeyModifiers modifiers) {
+Key key_of_reported_code(int code, KeyModifiers modifiers) {
     if (code < 0 || code > 255) return unknown_key;
     auto byte = static_cast<std::uint8_t>(code);
     if (has_modifier(modifiers, KeyModifiers::ctrl) &&
@@ -106,35 +105,20 @@ TerminalKey key_of_reported_code(int code, KeyModifiers modifiers) {
     if (modifiers == KeyModifiers::shift && byte >= 'a' && byte <= 'z') {
         return character_key(static_cast<std::uint8_t>(byte - 'a' + 'A'));
     }
-    TerminalKey key = key_of_terminal_byte(byte);
+    Key key = key_of_terminal_byte(byte);
     if (key.name == KeyName::character) modifiers = without(modifiers, KeyModifiers::shift);
     return with_modifiers(key, modifiers);
-}
-
-// The PC code of a character sent as UTF-8.
-std::optional<std::uint8_t> pc_code_of_utf8(std::string_view sequence) {
-    static const std::map<std::string_view, std::uint8_t> codes = [] {
-        std::map<std::string_view, std::uint8_t> table;
-        for (int code = 255; code >= 0; --code) {
-            std::string_view glyph = cp437_glyph(static_cast<std::uint8_t>(code));
-            if (glyph.size() > 1) table[glyph] = static_cast<std::uint8_t>(code);
-        }
-        return table;
-    }();
-    auto found = codes.find(sequence);
-    if (found == codes.end()) return std::nullopt;
-    return found->second;
 }
 
 enum class Outcome { key, needs_more };
 
 struct Decoded {
     Outcome outcome = Outcome::needs_more;
-    TerminalKey key{};
+    Key key{};
     std::size_t length = 0;
 };
 
-Decoded decoded(TerminalKey key, std::size_t length) { return {Outcome::key, key, length}; }
+Decoded decoded(Key key, std::size_t length) { return {Outcome::key, key, length}; }
 Decoded needs_more() { return {}; }
 
 // `complete` says that no further byte will come: whatever is held must
@@ -188,7 +172,7 @@ class SequenceParser {
             }
             if ((byte(start + i) & 0xC0) != 0x80) return decoded(unknown_key, start + i);
         }
-        std::optional<std::uint8_t> code = pc_code_of_utf8(bytes_.substr(start, length));
+        std::optional<std::uint8_t> code = cp437_code_of(bytes_.substr(start, length));
         return decoded(code ? character_key(*code) : unknown_key, start + length);
     }
 
@@ -207,7 +191,7 @@ class SequenceParser {
             if (at + 1 >= bytes_.size())
                 return complete_ ? decoded(unknown_key, bytes_.size()) : needs_more();
             std::uint8_t letter = byte(at + 1);
-            TerminalKey key = letter >= 'A' && letter <= 'E' ? function_key(letter - 'A' + 1) : unknown_key;
+            Key key = letter >= 'A' && letter <= 'E' ? function_key(letter - 'A' + 1) : unknown_key;
             return decoded(with_modifiers(key, added), at + 2);
         }
         const std::size_t parameters_start = at;
@@ -220,7 +204,7 @@ class SequenceParser {
             if (final) {
                 std::string_view parameters =
                     bytes_.substr(parameters_start, at - parameters_start);
-                TerminalKey key = control_sequence
+                Key key = control_sequence
                               ? key_of_control_sequence(parameters, static_cast<char>(b))
                               : key_of_single_shift(parameters, static_cast<char>(b));
                 if (key.name != KeyName::unknown) key = with_modifiers(key, added);
@@ -258,7 +242,7 @@ class SequenceParser {
         return numbers;
     }
 
-    static TerminalKey key_of_control_sequence(std::string_view parameters, char final) {
+    static Key key_of_control_sequence(std::string_view parameters, char final) {
         std::optional<std::vector<int>> numbers = numbers_of(parameters);
         if (!numbers) return unknown_key;
         const std::vector<int>& n = *numbers;
@@ -272,7 +256,7 @@ class SequenceParser {
             case '@': {
                 if (final == '~' && first == 27 && n.size() == 3)
                     return key_of_reported_code(n[2], modifiers);
-                std::optional<TerminalKey> key = key_of_tilde_number(first);
+                std::optional<Key> key = key_of_tilde_number(first);
                 if (!key) return unknown_key;
                 KeyModifiers ending = final == '^'   ? KeyModifiers::ctrl
                                       : final == '$' ? KeyModifiers::shift
@@ -294,13 +278,13 @@ class SequenceParser {
             case 'd':
                 return named_key(KeyName::left, KeyModifiers::shift);
             default: {
-                std::optional<TerminalKey> key = key_of_final_letter(final);
+                std::optional<Key> key = key_of_final_letter(final);
                 return key ? with_modifiers(*key, modifiers) : unknown_key;
             }
         }
     }
 
-    static TerminalKey key_of_single_shift(std::string_view parameters, char final) {
+    static Key key_of_single_shift(std::string_view parameters, char final) {
         std::optional<std::vector<int>> numbers = numbers_of(parameters);
         if (!numbers) return unknown_key;
         // Older xterms put the modifier alone: ESC O 5 D; others ESC O 1 ; 5 D.
@@ -340,7 +324,7 @@ class SequenceParser {
         }
         if (final >= 'p' && final <= 'y')
             return character_key(static_cast<std::uint8_t>('0' + final - 'p'));
-        std::optional<TerminalKey> key = key_of_final_letter(final);
+        std::optional<Key> key = key_of_final_letter(final);
         return key ? with_modifiers(*key, modifiers) : unknown_key;
     }
 
@@ -349,58 +333,10 @@ class SequenceParser {
     InputEncoding encoding_;
 };
 
-// Alt with a letter or digit on the PC keyboard.
-int alt_character_scan_code(std::uint8_t byte) {
-    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static constexpr int row_starts[] = {16, 30, 44};
-    std::uint8_t lower =
-        byte >= 'A' && byte <= 'Z' ? static_cast<std::uint8_t>(byte - 'A' + 'a') : byte;
-    for (int row = 0; row < 3; ++row) {
-        std::size_t at = rows[row].find(static_cast<char>(lower));
-        if (at != std::string_view::npos) return row_starts[row] + static_cast<int>(at);
-    }
-    if (byte >= '1' && byte <= '9') return 120 + (byte - '1');
-    if (byte == '0') return 129;
-    if (byte == '-') return 130;
-    if (byte == '=') return 131;
-    return 0;
-}
-
-struct ScanCodes {
-    KeyName name;
-    int plain;
-    int ctrl;
-    int alt;
-};
-
-// Shift with a cursor or editing key gives the plain code, as the PC's
-// grey keys do.
-constexpr std::array<ScanCodes, 10> editing_scan_codes{{
-    {KeyName::insert, 82, 146, 162},
-    {KeyName::del, 83, 147, 163},
-    {KeyName::home, 71, 119, 151},
-    {KeyName::end, 79, 117, 159},
-    {KeyName::page_up, 73, 132, 153},
-    {KeyName::page_down, 81, 118, 161},
-    {KeyName::up, 72, 141, 152},
-    {KeyName::down, 80, 145, 160},
-    {KeyName::left, 75, 115, 155},
-    {KeyName::right, 77, 116, 157},
-}};
 
 }  // namespace
 
-TerminalKey function_key(int number, KeyModifiers modifiers) {
-    if (number < 1 || number > 12) return unknown_key;
-    return named_key(static_cast<KeyName>(static_cast<int>(KeyName::f1) + number - 1), modifiers);
-}
-
-int function_key_number(const TerminalKey& key) {
-    int offset = static_cast<int>(key.name) - static_cast<int>(KeyName::f1);
-    return offset >= 0 && offset < 12 ? offset + 1 : 0;
-}
-
-TerminalKey key_of_terminal_byte(std::uint8_t byte) {
+Key key_of_terminal_byte(std::uint8_t byte) {
     switch (byte) {
         case 13:
             return named_key(KeyName::enter);
@@ -416,84 +352,6 @@ TerminalKey key_of_terminal_byte(std::uint8_t byte) {
     }
 }
 
-int key_scan_code(const TerminalKey& key) {
-    const bool alt = has_modifier(key.modifiers, KeyModifiers::alt);
-    const bool ctrl = has_modifier(key.modifiers, KeyModifiers::ctrl);
-    const bool shift = has_modifier(key.modifiers, KeyModifiers::shift);
-    if (int number = function_key_number(key); number > 0) {
-        // F1-F10 run in blocks of ten from 59 (plain), 84 (Shift), 94
-        // (Ctrl), 104 (Alt); F11 and F12 came later, in pairs from 133.
-        if (number <= 10) return (alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + number - 1;
-        return (alt ? 139 : ctrl ? 137 : shift ? 135 : 133) + number - 11;
-    }
-    for (const ScanCodes& codes : editing_scan_codes) {
-        if (codes.name == key.name) return alt ? codes.alt : ctrl ? codes.ctrl : codes.plain;
-    }
-    switch (key.name) {
-        case KeyName::character:
-            return alt ? alt_character_scan_code(key.byte) : 0;
-        case KeyName::tab:
-            return alt ? 165 : ctrl ? 148 : shift ? 15 : 0;
-        case KeyName::escape:
-            return alt ? 1 : 0;
-        case KeyName::backspace:
-            return alt ? 14 : 0;
-        case KeyName::enter:
-            return alt ? 28 : 0;
-        default:
-            return 0;
-    }
-}
-
-std::optional<std::uint8_t> key_character(const TerminalKey& key) {
-    const bool plain = key.modifiers == KeyModifiers::none || key.modifiers == KeyModifiers::shift;
-    const bool ctrl_only = key.modifiers == KeyModifiers::ctrl;
-    switch (key.name) {
-        case KeyName::character:
-            if (plain) return key.byte;
-            return std::nullopt;
-        case KeyName::enter:
-            if (plain) return 13;
-            if (ctrl_only) return 10;
-            return std::nullopt;
-        case KeyName::backspace:
-            if (plain) return 8;
-            if (ctrl_only) return 127;
-            return std::nullopt;
-        case KeyName::tab:
-            if (key.modifiers == KeyModifiers::none) return 9;
-            return std::nullopt;
-        case KeyName::escape:
-            if (plain) return 27;
-            return std::nullopt;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::string describe_key(const TerminalKey& key) {
-    static constexpr std::string_view names[] = {
-        "",     "Enter", "Backspace", "Tab",  "Esc",   "Ins", "Del", "Home",   "End", "PgUp",
-        "PgDn", "Up",    "Down",      "Left", "Right", "F1",  "F2",  "F3",     "F4",  "F5",
-        "F6",   "F7",    "F8",        "F9",   "F10",   "F11", "F12", "Unknown"};
-    std::string text;
-    if (has_modifier(key.modifiers, KeyModifiers::ctrl)) text += "Ctrl+";
-    if (has_modifier(key.modifiers, KeyModifiers::alt)) text += "Alt+";
-    if (has_modifier(key.modifiers, KeyModifiers::shift)) text += "Shift+";
-    if (key.name == KeyName::character) {
-        if (key.byte >= 32 && key.byte < 127) {
-            text += '\'';
-            text += static_cast<char>(key.byte);
-            text += '\'';
-        } else {
-            text += "code " + std::to_string(key.byte);
-        }
-    } else {
-        text += names[static_cast<int>(key.name)];
-    }
-    return text;
-}
-
 KeyDecoder::KeyDecoder(InputEncoding encoding) : encoding_(encoding) {}
 
 void KeyDecoder::feed(std::string_view bytes) {
@@ -506,9 +364,9 @@ void KeyDecoder::feed_byte(std::uint8_t byte) {
     decode_held(false);
 }
 
-std::optional<TerminalKey> KeyDecoder::take_key() {
+std::optional<Key> KeyDecoder::take_key() {
     if (keys_.empty()) return std::nullopt;
-    TerminalKey key = keys_.front();
+    Key key = keys_.front();
     keys_.pop_front();
     return key;
 }

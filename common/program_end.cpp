@@ -1,21 +1,21 @@
 #include "common/program_end.h"
 
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "common/console.h"
 #include "common/exit_status.h"
-#include "common/terminal_guard.h"
 
 namespace {
 
 std::string module_name = "        ";
 std::vector<EndAction> closing_actions;
 std::vector<EndAction> screen_actions;
+EndPlatform platform;
 KeyWait key_wait = nullptr;
 bool ending = false;
 
@@ -26,22 +26,28 @@ void run(std::vector<EndAction>& actions) {
     for (EndAction action : pending) action();
 }
 
+void restore_terminal() {
+    if (platform.restore_terminal != nullptr) platform.restore_terminal();
+}
+
 [[noreturn]] void finish(int status) {
     flush_console();
-    undo_terminal_changes();
+    restore_terminal();
     std::fflush(nullptr);
     std::exit(status);
 }
 
+// Only where both standard input and output are the terminal.
 void wait_for_any_key() {
+    if (platform.wait_for_key == nullptr) return;
     end_console_line();
     write_console_text("Hit any key to return to system");
     flush_console();
-    usleep(250'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     if (key_wait != nullptr) {
         key_wait();
     } else {
-        wait_for_terminal_key();
+        platform.wait_for_key();
     }
     end_console_line();
 }
@@ -63,9 +69,8 @@ void set_module_name(std::string_view name) {
 
 void add_closing_action(EndAction action) { closing_actions.push_back(action); }
 void add_screen_action(EndAction action) { screen_actions.push_back(action); }
+void set_end_platform(const EndPlatform& given) { platform = given; }
 void set_key_wait(KeyWait wait) { key_wait = wait; }
-
-bool input_or_output_redirected() { return isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0; }
 
 std::string format_call_site(std::source_location site) {
     std::string_view file = site.file_name();
@@ -97,17 +102,17 @@ void report_failure(ErrorNumber number, std::source_location site) {
     write_console_text(format_call_site(site));
     end_console_line();
     run(closing_actions);
-    if (!input_or_output_redirected()) wait_for_any_key();
+    wait_for_any_key();
     run(screen_actions);
     finish(static_cast<int>(number));
 }
 
 void break_end() {
     if (!begin_end()) finish(static_cast<int>(ExitStatus::break_end));
-    discard_typed_keys();
+    if (platform.discard_typed_keys != nullptr) platform.discard_typed_keys();
     write_console_text("*Break*");
     run(closing_actions);
-    if (!input_or_output_redirected()) wait_for_any_key();
+    wait_for_any_key();
     run(screen_actions);
     finish(static_cast<int>(ExitStatus::break_end));
 }
@@ -116,8 +121,8 @@ void end_at_startup(std::string_view message) {
     std::string text = "\r\n";
     text += message;
     text += "\r\n";
-    ssize_t ignored = write(STDOUT_FILENO, text.data(), text.size());
-    (void)ignored;
-    undo_terminal_changes();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    restore_terminal();
     std::_Exit(static_cast<int>(ExitStatus::startup_failure));
 }

@@ -19,9 +19,22 @@ using EndAction = void (*)();
 void add_closing_action(EndAction action);
 void add_screen_action(EndAction action);
 
-// Waits for one key after "Hit any key to return to system". The display
-// replaces the terminal's key wait while its window is the screen in use.
+// What the ends need of the platform, handed in once by the tool's start.
 using KeyWait = void (*)();
+struct EndPlatform {
+    // Waits for one key after "Hit any key to return to system"; nullptr
+    // when standard input or output is redirected: the report then does
+    // not wait.
+    KeyWait wait_for_key = nullptr;
+    // Discards the keys typed before the break end's report.
+    EndAction discard_typed_keys = nullptr;
+    // Last before the exit: every change of the terminal undone.
+    EndAction restore_terminal = nullptr;
+};
+void set_end_platform(const EndPlatform& platform);
+
+// The display replaces the key wait while its window is the screen in use;
+// nullptr gives it back to the platform's.
 void set_key_wait(KeyWait wait);
 
 [[noreturn]] void end_program();
@@ -36,6 +49,3 @@ void set_key_wait(KeyWait wait);
 // hexadecimal digits, derived from the source file and line so that it is
 // stable for one build.
 std::string format_call_site(std::source_location site);
-
-// True when standard input or standard output is not a terminal.
-bool input_or_output_redirected();

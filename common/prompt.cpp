@@ -1,45 +1,24 @@
 #include "common/prompt.h"
 
-#include <unistd.h>
-
 #include <memory>
 
 #include "common/console.h"
 #include "common/error_number.h"
 #include "common/failure.h"
-#include "common/input_bytes.h"
 #include "common/number_reader.h"
 #include "common/program_end.h"
-#include "common/terminal_echo.h"
-#include "common/terminal_keys.h"
 #include "common/text_reader.h"
 
 namespace {
 
-struct StandardInput {
+struct ReplyInput {
     std::unique_ptr<KeySource> keys;
     std::unique_ptr<ReplyEcho> echo;
 };
 
-// Chosen once: the key source keeps what was read ahead of a reply (the
-// rest of a burst of typing, the half of a CR LF) for the next one.
-StandardInput& standard_input() {
-    static StandardInput input = [] {
-        const bool keys_from_terminal = isatty(STDIN_FILENO) != 0;
-        StandardInput chosen;
-        chosen.keys = keys_from_terminal ? make_terminal_key_source(STDIN_FILENO)
-                                         : make_input_bytes_key_source(STDIN_FILENO);
-        if (!console_output_redirected()) {
-            chosen.echo = make_console_echo();
-        } else if (keys_from_terminal) {
-            chosen.echo = make_terminal_echo();
-        } else {
-            chosen.echo = make_silent_echo();
-        }
-        return chosen;
-    }();
-    return input;
-}
+// Set by the tool's start and never freed, as the console's and the
+// display's state: every end of the program may come while it is in use.
+ReplyInput* reply_input = nullptr;
 
 void write_message_line(std::string_view message) {
     write_console_text(message);
@@ -48,9 +27,16 @@ void write_message_line(std::string_view message) {
 
 }  // namespace
 
+void set_reply_input(std::unique_ptr<KeySource> keys, std::unique_ptr<ReplyEcho> echo) {
+    if (reply_input == nullptr) reply_input = new ReplyInput;
+    reply_input->keys = std::move(keys);
+    reply_input->echo = std::move(echo);
+}
+
 ReplyValue prompt_and_read(std::string_view prompt, ReplyKind kind, std::source_location site) {
-    StandardInput& input = standard_input();
-    return prompt_and_read(prompt, kind, *input.keys, *input.echo, site);
+    if (reply_input == nullptr || reply_input->keys == nullptr || reply_input->echo == nullptr)
+        raise_error(ErrorNumber::input_past_end_of_file, site);
+    return prompt_and_read(prompt, kind, *reply_input->keys, *reply_input->echo, site);
 }
 
 ReplyValue prompt_and_read(std::string_view prompt, ReplyKind kind, KeySource& keys,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -20,9 +21,15 @@ struct ReplyValue {
     std::string text;     // ReplyKind::text
 };
 
-// Keys from the terminal, or from standard input when it is redirected;
-// the echo on the console, or on the terminal when standard output is
-// redirected (the prompt and the completed reply go to the output).
+// The keys and the echo of the prompts, chosen once by the tool's start:
+// keys from the terminal, or from standard input when it is redirected; the
+// echo on the console, or on the terminal when standard output is
+// redirected (the prompt and the completed reply go to the output). The key
+// source keeps what was read ahead of a reply (the rest of a burst of
+// typing, the half of a CR LF) for the next one.
+void set_reply_input(std::unique_ptr<KeySource> keys, std::unique_ptr<ReplyEcho> echo);
+
+// With the keys and the echo set at start; without them the input has ended.
 ReplyValue prompt_and_read(std::string_view prompt, ReplyKind kind,
                            std::source_location site = std::source_location::current());
 // The same with the keys and the echo given (tests).

@@ -151,7 +151,7 @@ class SilentEcho final : public ReplyEcho {
 std::unique_ptr<ReplyEcho> make_console_echo() { return std::make_unique<ConsoleEcho>(); }
 std::unique_ptr<ReplyEcho> make_silent_echo() { return std::make_unique<SilentEcho>(); }
 
-EditAction action_of_key(const TerminalKey& key) {
+EditAction action_of_key(const Key& key) {
     if (std::optional<std::uint8_t> code = key_character(key)) return action_of_code(*code);
     return action_of_scan_code(key_scan_code(key));
 }
@@ -161,7 +161,7 @@ EditedReply edit_reply(KeySource& keys, ReplyEcho& echo) {
     keys.begin_reply();
     echo.begin();
     for (;;) {
-        std::optional<TerminalKey> key = keys.next_key();
+        std::optional<Key> key = keys.next_key();
         if (!key) {
             keys.end_reply();
             return {ReplyEnd::end_of_input, line.text()};

@@ -21,7 +21,7 @@ class KeySource {
     virtual void begin_reply() {}
     virtual void end_reply() {}
     // The next key; nullopt when the input has ended.
-    virtual std::optional<TerminalKey> next_key() = 0;
+    virtual std::optional<Key> next_key() = 0;
 };
 
 // Shows the reply line while it is edited.
@@ -68,7 +68,7 @@ enum class EditAction {
     ignore,           // F1 to F12: no effect and no bell
     bell,             // every other key
 };
-EditAction action_of_key(const TerminalKey& key);
+EditAction action_of_key(const Key& key);
 
 enum class ReplyEnd { enter, break_key, end_of_input };
 struct EditedReply {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "display/screen_model.h"
+#include "display/palette_colour.h"
 
 // The palette that the 320x200 screen of 256 colours starts with.
 const std::array<PaletteColour, palette_entries>& default_palette();

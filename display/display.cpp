@@ -12,12 +12,14 @@
 #include "common/program_end.h"
 #include "display/display_backend.h"
 #include "display/screen_model.h"
-#include "display/standard_input.h"
 #include "display/text_layer.h"
+#include "terminal/monotonic_clock.h"
+#include "terminal/standard_input.h"
+#include "terminal/typed_keys.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = MonotonicClock;
 
 // An idle key poll presents at once. A picture that a waiting key is about
 // to replace is not shown, as a terminal that cannot keep up drops frames:
@@ -101,10 +103,6 @@ struct Started {
 
 Started start_kind(BackendKind kind, DriverChoice choice, KeyInput keys) {
     Started started{make_backend(kind, choice), kind, {}};
-    if (started.backend == nullptr) {
-        started.failure_reason = "this build has no " + std::string(backend_kind_name(kind)) + " display";
-        return started;
-    }
     StartResult result = started.backend->start(keys);
     if (!result.started()) {
         started.backend.reset();
@@ -150,12 +148,12 @@ void wait_for_backend_key() {
     present_now(d);
     d.backend->take_signal_keys_as_keys();
     for (;;) {
-        DisplayKey key = d.backend->poll_key(std::chrono::milliseconds(0));
+        Key key = d.backend->poll_key(std::chrono::milliseconds(0));
         if (key.is_none()) break;
-        if (key.kind == DisplayKey::Kind::input_ended) return;
+        if (key.is_input_ended()) return;
     }
     for (;;) {
-        DisplayKey key = d.backend->poll_key(std::chrono::milliseconds(100));
+        Key key = d.backend->poll_key(std::chrono::milliseconds(100));
         if (!key.is_none()) return;
     }
 }
@@ -171,12 +169,12 @@ void leave_graphics(Display& d) {
     hand_text_to(nullptr);
 }
 
-DisplayKey next_key(Display& d, std::chrono::milliseconds wait) {
+Key next_key(Display& d, std::chrono::milliseconds wait) {
     if (d.screen == Screen::graphics) {
         if (d.keys == KeyInput::from_standard_input) {
             // The backend's own events (a closed window) still count.
-            DisplayKey own = d.backend->poll_key(std::chrono::milliseconds(0));
-            if (own.kind == DisplayKey::Kind::input_ended) return own;
+            Key own = d.backend->poll_key(std::chrono::milliseconds(0));
+            if (own.is_input_ended()) return own;
             return read_standard_input_key(wait);
         }
         return d.backend->poll_key(wait);
@@ -259,30 +257,12 @@ void plot_whole_point(std::int32_t x, std::int32_t y, std::int16_t colour, std::
     }
 }
 
-void write_text_char(std::uint8_t code) {
-    Display& d = display();
-    if (d.screen == Screen::graphics) {
-        d.layer.write_glyph(code);
-    } else {
-        write_console_char(code);
-    }
-}
-
-void end_text_line() {
-    Display& d = display();
-    if (d.screen == Screen::graphics) {
-        d.layer.end_line();
-    } else {
-        end_console_line();
-    }
-}
-
-std::string poll_key() {
+Key poll_key() {
     Display& d = display();
     const bool graphics = d.screen == Screen::graphics;
     if (!graphics) flush_console();
     if (graphics && d.skipping == PictureSkipping::show_every) present_now(d);
-    DisplayKey key = next_key(d, std::chrono::milliseconds(0));
+    Key key = next_key(d, std::chrono::milliseconds(0));
     if (key.is_none()) {
         // Nothing is waiting: bring the picture and the console's text up to
         // date before resting, so that a script reading redirected status
@@ -293,8 +273,8 @@ std::string poll_key() {
     } else if (graphics && Clock::now() - d.last_present >= backlog_present_interval) {
         present_now(d);
     }
-    if (key.kind == DisplayKey::Kind::input_ended) end_program();
-    return key.text();
+    if (key.is_input_ended()) end_program();
+    return key;
 }
 
 void set_display_title(std::string_view title) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/key.h"
 #include "common/numbers.h"
 #include "display/text_screen.h"
 
@@ -44,21 +45,13 @@ void plot_point(Working x, Working y, std::int16_t colour,
 void plot_whole_point(std::int32_t x, std::int32_t y, std::int16_t colour,
                       std::source_location site = std::source_location::current());
 
-// The text layer of the graphics screen: a glyph in palette index 15 on 0
-// at the text position, and the line end with the scroll of rows 1 to 24.
-// The console prints through these while the graphics screen is in use; on
-// the text screen they go to the console.
-void write_text_char(std::uint8_t code);
-void end_text_line();
-
 // The next key without waiting (an idle poll may rest up to about 10 ms,
-// so that a key loop does not burn a core): empty when none, one character
-// for a key that gives one, else the character 0 followed by the key's
-// scan code.
+// so that a key loop does not burn a core): none when none was waiting,
+// else a key that gives a character or a scan code.
 // With standard input redirected, each of its bytes is one key. When no
 // more keys can come (the end of that input, the window closed) the
 // program ends normally.
-std::string poll_key();
+Key poll_key();
 
 // Whether a picture that a key already waiting replaces at once is shown.
 // The screen model is drawn in full either way, so every snapshot, every

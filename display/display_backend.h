@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/display_key.h"
+#include "common/key.h"
 #include "display/screen_model.h"
 
 // The seam between the display and the platform. A backend shows the
@@ -59,14 +59,15 @@ public:
     // nothing changed since the last present (see the model's change counts).
     virtual void present(const ScreenModel& model) = 0;
 
-    // The next key. With none waiting, waits up to `wait` for one (so an
-    // idle key loop does not burn a core), then gives DisplayKey{} (none). A key
+    // The next key that gives a character or a scan code. With none
+    // waiting, waits up to `wait` for one (so an idle key loop does not
+    // burn a core), then gives Key{} (none). A key
     // that is waiting comes at once, and nothing is drawn before it: the
     // rest of a picture that did not fit into one present is sent only
-    // while no key is waiting. DisplayKey::ended() when no more keys can
+    // while no key is waiting. input_ended_key() when no more keys can
     // come: the window was closed or the terminal hung up.
     // Also used for the key wait of the failure report.
-    virtual DisplayKey poll_key(std::chrono::milliseconds wait) = 0;
+    virtual Key poll_key(std::chrono::milliseconds wait) = 0;
 
     // The failure report waits for any key: from here on the keys that a
     // terminal turns into signals (Ctrl+C, Ctrl+\, Ctrl+Z) are keys like
@@ -88,7 +89,7 @@ public:
     virtual void set_title(std::string_view title) { (void)title; }
 };
 
-// One backend of the kind; nullptr when this build has none of it.
+// One backend of the kind, not yet started.
 std::unique_ptr<DisplayBackend> make_backend(BackendKind kind, DriverChoice choice);
 
 // The backends, each in its own file under display/backends/.

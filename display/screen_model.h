@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "display/palette_colour.h"
+
 // The graphics screen as every backend presents it: 320x200 points of
 // palette indices, 256 palette entries of three 6-bit channels, and the
 // characters that the text layer drew into its 40x25 cells.
@@ -20,20 +22,10 @@ inline constexpr int text_columns = 40;
 inline constexpr int text_rows = 25;
 // Line ends scroll rows 1 to 24; row 25 lies outside the text window.
 inline constexpr int text_window_rows = 24;
-inline constexpr int palette_entries = 256;
 
 // Glyph points of the text layer, on the cell background.
 inline constexpr std::uint8_t text_colour_index = 15;
 inline constexpr std::uint8_t background_index = 0;
-
-// Channels 0 to 63.
-struct PaletteColour {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-
-    friend bool operator==(PaletteColour, PaletteColour) = default;
-};
 
 using ChangeCount = std::uint64_t;
 

@@ -2,13 +2,14 @@
 
 #include "common/byte_file.h"
 #include "common/command_line.h"
+#include "common/char_text.h"
 #include "common/console.h"
 #include "common/help_request.h"
 #include "common/output_limit.h"
 #include "common/program_end.h"
 #include "common/prompt.h"
 #include "common/tool_files.h"
-#include "common/tool_start.h"
+#include "terminal/tool_start.h"
 #include "velbrum/conversion.h"
 
 // velbrum: an 8-bit indexed image and its palette of colour words, both in

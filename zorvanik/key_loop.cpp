@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/console.h"
 #include "display/display.h"
 #include "zorvanik/inspector_state.h"
 #include "zorvanik/palette_load.h"
@@ -12,8 +11,8 @@
 
 namespace {
 
-// Whether the key is the command's: the whole text, case-sensitively.
-bool is_key(PolledKey key, char command) { return texts_equal(key, std::string_view(&command, 1)); }
+// Whether the key is the command's: its character, case-sensitively.
+bool is_key(const Key& key, char command) { return key_character(key) == static_cast<std::uint8_t>(command); }
 
 void move_palette_location(Working step) {
     inspector.palette_location = store_counter(inspector.palette_location + step);
@@ -67,7 +66,7 @@ constexpr Command commands[] = {
 };
 
 // Applies the row of the command table that the key matches, if any.
-Then apply_command(PolledKey key) {
+Then apply_command(const Key& key) {
     for (const Command& command : commands) {
         if (!is_key(key, command.key)) continue;
         command.action();
@@ -78,7 +77,7 @@ Then apply_command(PolledKey key) {
 
 }  // namespace
 
-KeyOutcome handle_key(PolledKey key) {
+KeyOutcome handle_key(const Key& key) {
     switch (apply_command(key)) {
         case Then::quit:
             return KeyOutcome::quit;
@@ -99,7 +98,7 @@ KeyOutcome handle_key(PolledKey key) {
 
 void run_key_loop() {
     for (;;) {
-        const auto key = poll_key();
+        const Key key = poll_key();
         if (handle_key(key) == KeyOutcome::quit) take_quit_path();
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <string_view>
+#include "common/key.h"
 
-// The command keys, each compared whole and case-sensitively:
+// The command keys, each the character of a key, case-sensitively (a key
+// that gives a scan code is no command):
 //   + -   palette location one byte on or back, palette load, its line
 //   / *   width one more or one less, its line (no drawing)
 //   a d   header 20 back or on          A D  header 1 back or on
@@ -16,12 +17,8 @@
 
 enum class KeyOutcome { next_pass, quit };
 
-// The key as the display's poll gives it: its text, empty when none was
-// waiting. The command table compares it with one character (is_key).
-using PolledKey = std::string_view;
-
-// One pass of the loop for the polled key.
-KeyOutcome handle_key(PolledKey key);
+// One pass of the loop for the polled key (none when none was waiting).
+KeyOutcome handle_key(const Key& key);
 
 // Polls and handles keys until q or Q, then takes the quit path. The
 // display presents the picture whenever its poll finds no key waiting.

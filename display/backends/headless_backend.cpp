@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "display/backends/terminal_keyboard.h"
 #include "display/display_backend.h"
 #include "display/snapshot.h"
+#include "terminal/terminal_keyboard.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ public:
 
     void present(const ScreenModel& model) override { model_ = &model; }
 
-    DisplayKey poll_key(std::chrono::milliseconds wait) override {
+    Key poll_key(std::chrono::milliseconds wait) override {
         if (keys_from_terminal_) return keyboard_.poll_key(wait);
         // No keys come from here; waiting keeps an idle key loop cool.
         if (wait.count() > 0) std::this_thread::sleep_for(wait);

@@ -8,8 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,15 +19,20 @@
 #include <string>
 #include <utility>
 
+#include "common/key.h"
 #include "common/key_decoder.h"
-#include "common/terminal_guard.h"
 #include "display/backends/terminal_kitty.h"
 #include "display/backends/terminal_picture.h"
 #include "display/backends/terminal_reply.h"
 #include "display/backends/terminal_sixel.h"
 #include "display/display_backend.h"
-#include "display/display_key.h"
-#include "display/standard_input.h"
+#include "terminal/monotonic_clock.h"
+#include "terminal/raw_mode.h"
+#include "terminal/standard_input.h"
+#include "terminal/standard_streams.h"
+#include "terminal/terminal_guard.h"
+#include "terminal/terminal_key_reader.h"
+#include "terminal/write_all.h"
 
 namespace {
 
@@ -45,31 +48,6 @@ constexpr std::string_view take_screen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 // CAN first ends any sequence that an interrupted write left open.
 constexpr std::string_view give_back_screen = "\x18\x1b[0m\x1b[?7h\x1b[?1049l\x1b[?25h";
 
-void write_all(int descriptor, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        done += static_cast<std::size_t>(written);
-    }
-}
-
-long long now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1'000'000;
-}
-
-// The terminal's state for the undo and redo of the terminal guard, which
-// run in signal handlers: plain data only.
-struct TerminalState {
-    int input = -1;
-    bool modes_changed = false;
-    termios saved{};
-    termios raw{};
-};
-TerminalState terminal_state;
 // Whether we hold the terminal now: every end undoes the terminal changes,
 // and a backend stopped after that must not give the screen back twice (a
 // second ESC [ ? 1049 l moves the cursor on the main screen).
@@ -92,12 +70,10 @@ void give_back_terminal() {
     if (screen_taken == 0) return;
     delete_kitty_image();
     write_all(STDOUT_FILENO, give_back_screen);
-    if (terminal_state.modes_changed) tcsetattr(terminal_state.input, TCSANOW, &terminal_state.saved);
     screen_taken = 0;
 }
 
 void take_terminal_again() {
-    if (terminal_state.modes_changed) tcsetattr(terminal_state.input, TCSANOW, &terminal_state.raw);
     write_all(STDOUT_FILENO, take_screen);
     screen_taken = 1;
     screen_lost = 1;
@@ -123,7 +99,7 @@ public:
 
     StartResult start(KeyInput keys) override {
         if (started_) return {};
-        if (isatty(STDOUT_FILENO) == 0) return {"standard output is not a terminal"};
+        if (standard_streams().output != StreamKind::terminal) return {"standard output is not a terminal"};
         if (const char* term = std::getenv("TERM"); term != nullptr && std::strcmp(term, "dumb") == 0) {
             return {"the terminal (TERM=dumb) cannot show colours"};
         }
@@ -133,7 +109,7 @@ public:
         keys_from_terminal_ = keys == KeyInput::from_backend;
         input_ = -1;
         own_input_ = false;
-        if (keys_from_terminal_ && isatty(STDIN_FILENO) != 0) {
+        if (keys_from_terminal_ && standard_streams().input == StreamKind::terminal) {
             input_ = STDIN_FILENO;
         } else {
             // Answers to our questions come from the terminal, also when
@@ -143,25 +119,16 @@ public:
             if (input_ < 0 && keys_from_terminal_) return {"there is no terminal to read keys from"};
         }
 
-        terminal_state.input = input_;
-        terminal_state.modes_changed = false;
-        if (input_ >= 0 && tcgetattr(input_, &terminal_state.saved) == 0) {
-            termios raw = terminal_state.saved;
-            // Signals stay on: Ctrl+C ends the program, Ctrl+Z stops it.
-            raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
-            raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
-            raw.c_cc[VMIN] = 0;
-            raw.c_cc[VTIME] = 0;
-            terminal_state.raw = raw;
-            terminal_state.modes_changed = tcsetattr(input_, TCSANOW, &raw) == 0;
-        }
+        // Signals stay on: Ctrl+C ends the program, Ctrl+Z stops it.
+        keys_mode_.take(input_, TerminalMode::picture_keys);
         change_ = add_terminal_change({give_back_terminal, take_terminal_again});
         write_all(STDOUT_FILENO, take_screen);
         screen_taken = 1;
         screen_lost = 0;
         started_ = true;
 
-        decoder_.clear();
+        keys_.set_descriptor(input_);
+        keys_.clear();
         waiting_key_.reset();
         abilities.kitty = kitty_graphics_known(std::getenv);
         if (input_ >= 0 && !abilities.asked) ask_abilities(*size);
@@ -176,75 +143,56 @@ public:
         draw();
     }
 
-    DisplayKey poll_key(std::chrono::milliseconds wait) override {
-        if (!started_) return DisplayKey{};
-        const long long deadline = now_ms() + wait.count();
+    Key poll_key(std::chrono::milliseconds wait) override {
+        if (!started_) return Key{};
+        const long long deadline = monotonic_ms() + wait.count();
         for (;;) {
             if (!keys_from_terminal_) {
                 // The keys come from standard input; while one waits there,
                 // the rest of the picture waits too.
                 if (drawing_due() && !standard_input_key_waiting()) draw();
-                return DisplayKey{};
+                return Key{};
             }
-            if (std::optional<DisplayKey> key = take_waiting_key()) return *key;
-            const long long now = now_ms();
-            if (decoder_.waiting_for_more() && now - last_byte_ms_ >= escape_timeout_ms) {
-                // Nothing followed in time: an Esc on its own, or Alt+key.
-                decoder_.time_out();
-                continue;
-            }
+            if (std::optional<Key> key = take_waiting_key()) return *key;
             // Bytes that have arrived are read before anything is drawn: a
             // key waiting replaces the picture at once.
-            if (read_arrived() == Arrived::bytes) continue;
+            if (read_arrived() == TerminalKeyReader::Arrival::bytes) continue;
             if (drawing_due()) draw();
             // A key that is waiting is read even when there is no time to wait.
-            const long long drawn = now_ms();
-            long long timeout = std::max(deadline - drawn, 0LL);
-            if (decoder_.waiting_for_more()) {
-                timeout = std::max(std::min(timeout, last_byte_ms_ + escape_timeout_ms - drawn), 0LL);
-            }
+            const int timeout = keys_.wait_limit_ms(std::max(deadline - monotonic_ms(), 0LL));
             // While cells wait to be sent, wake up as well when the terminal
             // can take more of them.
             pollfd events[2] = {{input_, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
             const nfds_t count = model_ != nullptr && drawing_pending() ? 2 : 1;
-            if (poll(events, count, static_cast<int>(timeout)) < 0) {
+            if (poll(events, count, timeout) < 0) {
                 if (errno == EINTR) continue;  // a resize, or back from a stop
-                return DisplayKey::ended();
+                return input_ended_key();
             }
             if ((events[0].revents & POLLIN) != 0) {
-                char bytes[256];
-                ssize_t got = read(input_, bytes, sizeof bytes);
-                if (got > 0) {
-                    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
-                    last_byte_ms_ = now_ms();
-                    continue;
-                }
-                if (got == 0 || (errno != EAGAIN && errno != EINTR)) return DisplayKey::ended();
+                const TerminalKeyReader::Arrival arrival = keys_.read_arrived();
+                if (arrival == TerminalKeyReader::Arrival::bytes) continue;
+                if (arrival == TerminalKeyReader::Arrival::end) return input_ended_key();
             } else if ((events[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-                return DisplayKey::ended();  // the terminal hung up
+                return input_ended_key();  // the terminal hung up
             }
-            if (now_ms() >= deadline) return DisplayKey{};
+            if (monotonic_ms() >= deadline) return Key{};
         }
     }
 
     void take_signal_keys_as_keys() override {
-        if (!started_ || !terminal_state.modes_changed) return;
-        termios raw = terminal_state.raw;
-        raw.c_lflag &= static_cast<tcflag_t>(~ISIG);
-        terminal_state.raw = raw;
-        tcsetattr(terminal_state.input, TCSANOW, &terminal_state.raw);
+        if (started_) keys_mode_.set(TerminalMode::picture_keys_signal_keys_as_keys);
     }
 
     bool key_waiting() override {
         if (!started_ || !keys_from_terminal_) return false;
         if (waiting_key_) return true;
         for (;;) {
-            if (std::optional<DisplayKey> key = take_waiting_key()) {
+            if (std::optional<Key> key = take_waiting_key()) {
                 waiting_key_ = key;
                 return true;
             }
             // Bytes of a key that has not come whole count as waiting too.
-            if (read_arrived() != Arrived::bytes) return decoder_.waiting_for_more();
+            if (read_arrived() != TerminalKeyReader::Arrival::bytes) return keys_.waiting_for_more();
         }
     }
 
@@ -254,12 +202,12 @@ public:
             give_back_terminal();
             remove_terminal_change(change_);
         }
-        terminal_state.modes_changed = false;
+        keys_mode_.give_back();
         if (own_input_) close(input_);
         input_ = -1;
         own_input_ = false;
         model_ = nullptr;
-        decoder_.clear();
+        keys_.clear();
         waiting_key_.reset();
         started_ = false;
     }
@@ -274,33 +222,25 @@ private:
     }
 
     // The key that key_waiting() took, else the next decoded key.
-    std::optional<DisplayKey> take_waiting_key() {
+    std::optional<Key> take_waiting_key() {
         if (waiting_key_) return std::exchange(waiting_key_, std::nullopt);
-        while (std::optional<TerminalKey> decoded = decoder_.take_key()) {
-            DisplayKey key = display_key_of(*decoded);
-            if (!key.is_none()) return key;
+        while (std::optional<Key> decoded = keys_.take_key()) {
+            if (key_gives_code(*decoded)) return *decoded;
         }
         return std::nullopt;
     }
 
-    enum class Arrived { nothing, bytes, end };
-
     // Reads what the terminal has sent so far into the decoder, without
     // waiting. The end (a hang-up) is left for the poll to see.
-    Arrived read_arrived() {
+    TerminalKeyReader::Arrival read_arrived() {
         pollfd waiting{input_, POLLIN, 0};
         int ready = 0;
         do {
             ready = poll(&waiting, 1, 0);
         } while (ready < 0 && errno == EINTR);
-        if (ready <= 0) return Arrived::nothing;
-        if ((waiting.revents & POLLIN) == 0) return Arrived::end;
-        char bytes[256];
-        const ssize_t got = read(input_, bytes, sizeof bytes);
-        if (got <= 0) return Arrived::end;
-        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
-        last_byte_ms_ = now_ms();
-        return Arrived::bytes;
+        if (ready <= 0) return TerminalKeyReader::Arrival::nothing;
+        if ((waiting.revents & POLLIN) == 0) return TerminalKeyReader::Arrival::end;
+        return keys_.read_arrived();
     }
 
     // The rest of a picture, or all of it again after a resize or a stop.
@@ -389,9 +329,9 @@ private:
     TerminalReplies ask(std::string_view questions) {
         write_all(STDOUT_FILENO, std::string(questions) + "\x1b[c");
         TerminalReplies replies;
-        const long long deadline = now_ms() + reply_timeout_ms;
+        const long long deadline = monotonic_ms() + reply_timeout_ms;
         while (!replies.attributes_came()) {
-            long long left = deadline - now_ms();
+            long long left = deadline - monotonic_ms();
             if (left <= 0) break;
             pollfd waiting{input_, POLLIN, 0};
             int ready = poll(&waiting, 1, static_cast<int>(left));
@@ -405,8 +345,7 @@ private:
         replies.give_up();
         std::string typed = replies.take_typed();
         if (keys_from_terminal_ && !typed.empty()) {
-            decoder_.feed(typed);
-            last_byte_ms_ = now_ms();
+            keys_.feed(typed);
         }
         return replies;
     }
@@ -415,6 +354,7 @@ private:
     bool keys_from_terminal_ = true;
     int input_ = -1;
     bool own_input_ = false;
+    RawMode keys_mode_;
     TerminalChangeId change_ = -1;
     const ScreenModel* model_ = nullptr;
     TerminalPicture picture_;
@@ -425,9 +365,8 @@ private:
     winsize size_{};
     std::string output_;
     unsigned resize_seen_ = 0;
-    KeyDecoder decoder_;
-    std::optional<DisplayKey> waiting_key_;
-    long long last_byte_ms_ = 0;
+    TerminalKeyReader keys_;
+    std::optional<Key> waiting_key_;
 };
 
 }  // namespace

@@ -103,11 +103,6 @@ std::size_t TerminalReplies::take_sequence(std::size_t at, bool complete) {
         // answers: never a key, so it is dropped whatever it says.
         const std::size_t end = rest.find("\x1b\\", 2);
         if (end == std::string_view::npos) return complete ? rest.size() : 0;
-        const std::string_view content = rest.substr(2, end - 2);
-        if (content.substr(0, 1) == "G" && content.find("i=31") != std::string_view::npos &&
-            content.find(";OK") != std::string_view::npos) {
-            kitty_graphics_ = true;
-        }
         return end + 2;
     }
     typed_ += escape;

@@ -24,8 +24,6 @@ public:
     // The numbers of the device attributes reply (ESC [ ? 62 ; 4 c gives
     // 62 and 4).
     bool has_attribute(int attribute) const;
-    // The kitty graphics protocol answered our query with OK.
-    bool kitty_graphics() const { return kitty_graphics_; }
     // Sixel colour registers, from ESC [ ? 1 ; 0 ; n S.
     std::optional<int> colour_registers() const { return colour_registers_; }
     // The text area in pixels, from ESC [ 4 ; height ; width t.
@@ -45,7 +43,6 @@ private:
     std::string typed_;
     bool attributes_came_ = false;
     std::vector<int> attributes_;
-    bool kitty_graphics_ = false;
     std::optional<int> colour_registers_;
     std::optional<int> area_width_px_;
     std::optional<int> area_height_px_;

@@ -8,11 +8,12 @@
 
 #include "common/cp437.h"
 #include "common/key_decoder.h"
-#include "display/backends/idle_terminal.h"
 #include "display/display_backend.h"
 #include "display/readable_text.h"
 #include "display/snapshot.h"
 #include "display/window_layout.h"
+#include "terminal/idle_terminal.h"
+#include "terminal/monotonic_clock.h"
 
 // The graphics screen in a window of its own: the model's points kept as an
 // 8-bit surface with its palette, blitted to a streaming texture and scaled
@@ -62,9 +63,8 @@ std::optional<std::uint8_t> character_code(std::string_view utf8) {
     if (utf8.size() == 1 && static_cast<unsigned char>(utf8[0]) < 0x80) {
         return static_cast<std::uint8_t>(utf8[0]);
     }
-    for (int code = 128; code < 256; ++code) {
-        if (cp437_glyph(static_cast<std::uint8_t>(code)) == utf8) return static_cast<std::uint8_t>(code);
-    }
+    // The glyphs of the codes below 128 are not what a window types.
+    if (std::optional<std::uint8_t> code = cp437_code_of(utf8); code && *code >= 128) return code;
     return std::nullopt;
 }
 
@@ -90,7 +90,7 @@ std::deque<std::string_view> split_characters(std::string_view text) {
 // AltGr, whose text is the key.
 class KeyTranslator {
 public:
-    void translate(const SDL_Event& event, std::deque<DisplayKey>& keys) {
+    void translate(const SDL_Event& event, std::deque<Key>& keys) {
         if (event.type == SDL_KEYDOWN) {
             translate_press(event.key.keysym, keys);
         } else if (event.type == SDL_TEXTINPUT) {
@@ -100,14 +100,14 @@ public:
             }
             for (std::string_view character : split_characters(event.text.text)) {
                 if (std::optional<std::uint8_t> code = character_code(character)) {
-                    keys.push_back(DisplayKey::character(*code));
+                    keys.push_back(character_key(*code));
                 }
             }
         }
     }
 
 private:
-    void translate_press(const SDL_Keysym& key, std::deque<DisplayKey>& keys) {
+    void translate_press(const SDL_Keysym& key, std::deque<Key>& keys) {
         const bool control = (key.mod & KMOD_CTRL) != 0;
         const bool left_alt = (key.mod & KMOD_LALT) != 0;
         drop_next_text_ = control || left_alt;
@@ -119,20 +119,21 @@ private:
         std::optional<KeyName> name = find_name(key.scancode, named_keys);
         if (!name && (key.mod & KMOD_NUM) == 0) name = find_name(key.scancode, keypad_keys);
         if (name) {
-            push(display_key_of(named_key(*name, held)), keys);
+            push(named_key(*name, held), keys);
         } else if (left_alt && key.sym > 0 && key.sym < 128) {
             // Alt with a letter or digit: the PC's scan code of that key.
-            push(display_key_of(character_key(static_cast<std::uint8_t>(key.sym), KeyModifiers::alt)), keys);
+            push(character_key(static_cast<std::uint8_t>(key.sym), KeyModifiers::alt), keys);
         } else if (control && key.sym >= SDLK_a && key.sym <= SDLK_z) {
             // Ctrl with a letter types codes 1 to 26, and with [ \ ] 27 to 29.
-            keys.push_back(DisplayKey::character(static_cast<std::uint8_t>(key.sym - SDLK_a + 1)));
+            keys.push_back(character_key(static_cast<std::uint8_t>(key.sym - SDLK_a + 1)));
         } else if (control && key.sym >= SDLK_LEFTBRACKET && key.sym <= SDLK_RIGHTBRACKET) {
-            keys.push_back(DisplayKey::character(static_cast<std::uint8_t>(key.sym - SDLK_LEFTBRACKET + 27)));
+            keys.push_back(character_key(static_cast<std::uint8_t>(key.sym - SDLK_LEFTBRACKET + 27)));
         }
     }
 
-    static void push(DisplayKey key, std::deque<DisplayKey>& keys) {
-        if (!key.is_none()) keys.push_back(key);
+    // Only keys that give a character or a scan code reach the key loop.
+    static void push(Key key, std::deque<Key>& keys) {
+        if (key_gives_code(key)) keys.push_back(key);
     }
 
     bool drop_next_text_ = false;
@@ -170,7 +171,7 @@ constexpr Uint32 frame_wait_ms = 250;
 // window is shown (the events stay queued for the key poll); none where
 // SDL cannot tell.
 WindowBorders borders_of(SDL_Window* window) {
-    const Uint32 start = SDL_GetTicks();
+    const long long start_ms = monotonic_ms();
     for (;;) {
         WindowBorders borders;
         if (SDL_GetWindowBordersSize(window, &borders.top_px, &borders.left_px, &borders.bottom_px,
@@ -178,7 +179,7 @@ WindowBorders borders_of(SDL_Window* window) {
             return {};
         }
         if (borders.top_px != 0 || borders.left_px != 0 || borders.bottom_px != 0 || borders.right_px != 0 ||
-            SDL_GetTicks() - start >= frame_wait_ms) {
+            monotonic_ms() - start_ms >= frame_wait_ms) {
             return borders;
         }
         SDL_Delay(5);
@@ -264,8 +265,8 @@ public:
         redraw_ = false;
     }
 
-    DisplayKey poll_key(std::chrono::milliseconds wait) override {
-        if (closed_) return DisplayKey::ended();
+    Key poll_key(std::chrono::milliseconds wait) override {
+        if (closed_) return input_ended_key();
         SDL_Event event;
         while (keys_.empty() && SDL_PollEvent(&event) != 0) handle(event);
         if (keys_.empty() && !closed_ && wait.count() > 0 &&
@@ -273,11 +274,11 @@ public:
             handle(event);
         }
         if (!keys_.empty()) {
-            DisplayKey key = keys_.front();
+            Key key = keys_.front();
             keys_.pop_front();
             return key;
         }
-        return closed_ ? DisplayKey::ended() : DisplayKey{};
+        return closed_ ? input_ended_key() : Key{};
     }
 
     bool key_waiting() override {
@@ -405,7 +406,7 @@ private:
     bool redraw_ = false;
     bool closed_ = false;
     KeyTranslator translator_;
-    std::deque<DisplayKey> keys_;
+    std::deque<Key> keys_;
     IdleTerminal idle_terminal_;
 };
 

@@ -16,8 +16,9 @@
 
 #include "common/console.h"
 #include "common/program_end.h"
-#include "common/tool_start.h"
+#include "terminal/tool_start.h"
 #include "display/display.h"
+#include "support/key_text.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void report_key(const std::string& key) {
 void poll_keys() {
     int darker = 0;
     for (;;) {
-        std::string key = poll_key();
+        std::string key = key_text(poll_key());
         if (key.empty()) continue;
         report_key(key);
         if (key == "q") return;

@@ -17,7 +17,7 @@
 #include "common/console.h"
 #include "common/failure.h"
 #include "common/program_end.h"
-#include "common/tool_start.h"
+#include "terminal/tool_start.h"
 
 int main(int argc, char** argv) {
     start_tool("QUODEX");

@@ -63,9 +63,6 @@ public:
     void refresh(When) override {}
     void flush_for_signal() override {}
     bool take_resize() override { return false; }
-    void discard_typed_keys() override {}
-    void wait_for_key() override {}
-    std::string take_typed_ahead() override { return {}; }
 
     // Called after every line end: a converter's progress line ends once
     // per pixel, so tests change files between pixels here.

@@ -12,7 +12,7 @@
 #include "common/console.h"
 #include "common/program_end.h"
 #include "common/prompt.h"
-#include "common/tool_start.h"
+#include "terminal/tool_start.h"
 
 int main(int argc, char** argv) {
     start_tool("VELBRUM");

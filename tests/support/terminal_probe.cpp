@@ -24,9 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "common/terminal_guard.h"
+#include "terminal/terminal_guard.h"
 #include "display/display_backend.h"
 #include "display/screen_model.h"
+#include "support/key_text.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ std::vector<int> numbers_of(const std::string& text) {
     return numbers;
 }
 
-void take_key(DisplayKey key) {
-    for (char c : key.text()) {
+void take_key(Key key) {
+    for (char c : key_text(key)) {
         if (!keys.empty()) keys += ' ';
         keys += std::to_string(static_cast<unsigned char>(c));
     }
@@ -57,8 +58,8 @@ void poll_for(std::chrono::milliseconds span, std::size_t wanted_keys) {
     const auto end = std::chrono::steady_clock::now() + span;
     std::size_t got = 0;
     while (std::chrono::steady_clock::now() < end && got < wanted_keys) {
-        DisplayKey key = backend->poll_key(std::chrono::milliseconds(10));
-        if (key.kind == DisplayKey::Kind::input_ended) break;
+        Key key = backend->poll_key(std::chrono::milliseconds(10));
+        if (key.is_input_ended()) break;
         if (key.is_none()) {
             backend->present(model);
             continue;

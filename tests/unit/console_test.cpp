@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/char_text.h"
 #include "common/failure.h"
 #include "support/memory_console.h"
 #include "support/process.h"
@@ -140,7 +141,6 @@ TEST_F(ConsoleTest, RedirectedOutputWritesBytesAndCountsColumns) {
 TEST_F(ConsoleTest, TextOperations) {
     EXPECT_EQ(char_text(27), "\x1b");
     EXPECT_EQ(char_text(0), std::string(1, '\0'));
-    EXPECT_EQ(char_code("\xff" "a"), 255);
     EXPECT_TRUE(texts_equal("abc", "abc"));
     EXPECT_FALSE(texts_equal("abc", "ABC"));
     EXPECT_FALSE(texts_equal("ab", std::string("ab\0", 3)));
@@ -151,12 +151,6 @@ TEST_F(ConsoleTest, TextOperations) {
         } catch (const RaisedError& raised) {
             EXPECT_EQ(raised.number, ErrorNumber::illegal_function_call);
         }
-    }
-    try {
-        char_code("");
-        ADD_FAILURE();
-    } catch (const RaisedError& raised) {
-        EXPECT_EQ(raised.number, ErrorNumber::illegal_function_call);
     }
 }
 

@@ -262,20 +262,6 @@ TEST_F(DisplayTest, ConsoleTextIsDrawnOnThePictureAndWrapsAfterFortyCharacters) 
     EXPECT_EQ(console_->row(1), std::string(80, '.'));
 }
 
-TEST_F(DisplayTest, WriteTextCharAndEndTextLineDrawDirectly) {
-    const ScreenModel& model = graphics();
-    place_cursor(10, 39);
-    write_text_char('a');
-    write_text_char('b');
-    write_text_char('c');
-    expect_glyph_in_cell(model, 10, 39, 'a');
-    expect_glyph_in_cell(model, 10, 40, 'b');
-    expect_glyph_in_cell(model, 11, 1, 'c');
-    end_text_line();
-    write_text_char('d');
-    expect_glyph_in_cell(model, 12, 1, 'd');
-}
-
 TEST_F(DisplayTest, LineEndOnRowsTwentyFourAndTwentyFiveScrollsTheWindowByEightPoints) {
     for (int from_row : {24, 25}) {
         enter_text_screen();
@@ -284,10 +270,10 @@ TEST_F(DisplayTest, LineEndOnRowsTwentyFourAndTwentyFiveScrollsTheWindowByEightP
             for (int x = 0; x < 320; x += 7) plot_point(x, y, static_cast<std::int16_t>(y + 1));
         }
         place_cursor(1, 1);
-        write_text_char('Q');
+        write_console_char('Q');
         std::vector<std::uint8_t> before(model.points(), model.points() + 320 * 200);
         place_cursor(static_cast<std::int16_t>(from_row), 5);
-        end_text_line();
+        end_console_line();
         EXPECT_EQ(console_position(), (TextPosition{24, 1}));
         for (int y = 0; y < 200; ++y) {
             for (int x = 0; x < 320; ++x) {
@@ -303,7 +289,7 @@ TEST_F(DisplayTest, LineEndOnRowsTwentyFourAndTwentyFiveScrollsTheWindowByEightP
 TEST_F(DisplayTest, PlottingIntoACellEndsItsCharacter) {
     const ScreenModel& model = graphics();
     place_cursor(2, 3);
-    write_text_char('A');
+    write_console_char('A');
     ASSERT_EQ(model.cell_character(2, 3), 'A');
     const ChangeCount written = model.cell_changed_at(2, 3);
     plot_point(16, 8, 0);  // the glyph's background already: nothing changes

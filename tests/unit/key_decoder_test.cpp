@@ -11,35 +11,35 @@ constexpr KeyModifiers shift = KeyModifiers::shift;
 constexpr KeyModifiers ctrl = KeyModifiers::ctrl;
 constexpr KeyModifiers alt = KeyModifiers::alt;
 
-TerminalKey named(KeyName name, KeyModifiers modifiers = KeyModifiers::none) {
+Key named(KeyName name, KeyModifiers modifiers = KeyModifiers::none) {
     return named_key(name, modifiers);
 }
-TerminalKey fkey(int number, KeyModifiers modifiers = KeyModifiers::none) {
+Key fkey(int number, KeyModifiers modifiers = KeyModifiers::none) {
     return function_key(number, modifiers);
 }
-TerminalKey chr(char c, KeyModifiers modifiers = KeyModifiers::none) {
+Key chr(char c, KeyModifiers modifiers = KeyModifiers::none) {
     return character_key(static_cast<std::uint8_t>(c), modifiers);
 }
 
 // Feeds all bytes at once, then lets the timeout pass.
-std::vector<TerminalKey> decode_all(std::string_view bytes, InputEncoding encoding = InputEncoding::utf8) {
+std::vector<Key> decode_all(std::string_view bytes, InputEncoding encoding = InputEncoding::utf8) {
     KeyDecoder decoder(encoding);
     decoder.feed(bytes);
     decoder.time_out();
-    std::vector<TerminalKey> keys;
-    while (std::optional<TerminalKey> key = decoder.take_key()) keys.push_back(*key);
+    std::vector<Key> keys;
+    while (std::optional<Key> key = decoder.take_key()) keys.push_back(*key);
     return keys;
 }
 
-std::string describe(const std::vector<TerminalKey>& keys) {
+std::string describe(const std::vector<Key>& keys) {
     std::string text;
-    for (const TerminalKey& key : keys) text += (text.empty() ? "" : " ") + describe_key(key);
+    for (const Key& key : keys) text += (text.empty() ? "" : " ") + describe_key(key);
     return text;
 }
 
 struct Case {
     const char* bytes;
-    std::vector<TerminalKey> keys;
+    std::vector<Key> keys;
 };
 
 TEST(KeyDecoder, DecodesEveryTerminalForm) {
@@ -188,7 +188,7 @@ TEST(KeyDecoder, HoldsAnEscapeUntilTheTimeoutOrTheRestOfItsSequence) {
 
 TEST(KeyDecoder, GivesPcScanCodesForTheKeyPoll) {
     struct ScanCase {
-        TerminalKey key;
+        Key key;
         int code;
     };
     const ScanCase cases[] = {

@@ -14,13 +14,16 @@ TEST_F(KeyLoop, KeysOutsideTheTableChangeNothingOnTheScreen) {
     inspector.width = 320;
     draw_linear_view();
     const ChangeCount before = screen().change_count();
-    for (const std::string& key : {std::string(), std::string("X"), std::string{'\0', 72}, std::string("qq"),
-                                   std::string("\0", 1), std::string("+ ")}) {
-        EXPECT_EQ(handle_key(key), KeyOutcome::next_pass);
+    // No key, a character outside the table, Up (scan code 72), Alt+Q
+    // (scan code 16), Ctrl+Q without a character, the character 0.
+    for (const Key& key : {Key{}, character_key('X'), named_key(KeyName::up),
+                           character_key('q', KeyModifiers::alt), character_key('q', KeyModifiers::ctrl),
+                           character_key(0)}) {
+        EXPECT_EQ(handle_key(key), KeyOutcome::next_pass) << describe_key(key);
     }
     EXPECT_EQ(screen().change_count(), before);
-    EXPECT_EQ(handle_key("q"), KeyOutcome::quit);
-    EXPECT_EQ(handle_key("Q"), KeyOutcome::quit);
+    EXPECT_EQ(handle_key(character_key('q')), KeyOutcome::quit);
+    EXPECT_EQ(handle_key(character_key('Q')), KeyOutcome::quit);
 }
 
 TEST_F(KeyLoop, TheTitleShowsTheNumbersAsTheStatusLinesShowThem) {
@@ -32,25 +35,25 @@ TEST_F(KeyLoop, TheTitleShowsTheNumbersAsTheStatusLinesShowThem) {
     draw_linear_view();
     EXPECT_EQ(display_title(), "zorvanik - SAMPLE.DAT - Pallete 257, Header 0, Width 320");
     struct Case {
-        std::string key;
+        char key;
         std::string title;
     };
     const Case cases[] = {
-        {"S", "zorvanik - SAMPLE.DAT - Pallete 257, Header 320, Width 320"},
-        {"/", "zorvanik - SAMPLE.DAT - Pallete 257, Header 320, Width 321"},
-        {"+", "zorvanik - SAMPLE.DAT - Pallete 258, Header 320, Width 321"},
+        {'S', "zorvanik - SAMPLE.DAT - Pallete 257, Header 320, Width 320"},
+        {'/', "zorvanik - SAMPLE.DAT - Pallete 257, Header 320, Width 321"},
+        {'+', "zorvanik - SAMPLE.DAT - Pallete 258, Header 320, Width 321"},
         // Neither loaded nor shown yet: the title keeps what the line shows.
-        {"g", "zorvanik - SAMPLE.DAT - Pallete 258, Header 320, Width 321"},
-        {"-", "zorvanik - SAMPLE.DAT - Pallete 319, Header 320, Width 321"},
-        {"A", "zorvanik - SAMPLE.DAT - Pallete 319, Header 319, Width 321"},
-        {"X", "zorvanik - SAMPLE.DAT - Pallete 319, Header 319, Width 321"},
+        {'g', "zorvanik - SAMPLE.DAT - Pallete 258, Header 320, Width 321"},
+        {'-', "zorvanik - SAMPLE.DAT - Pallete 319, Header 320, Width 321"},
+        {'A', "zorvanik - SAMPLE.DAT - Pallete 319, Header 319, Width 321"},
+        {'X', "zorvanik - SAMPLE.DAT - Pallete 319, Header 319, Width 321"},
     };
     for (const Case& c : cases) {
-        handle_key(c.key);
+        handle_key(character_key(static_cast<std::uint8_t>(c.key)));
         EXPECT_EQ(display_title(), c.title) << c.key;
     }
     inspector.width = -2.5;
-    handle_key("*");
+    handle_key(character_key('*'));
     EXPECT_EQ(display_title(), "zorvanik - SAMPLE.DAT - Pallete 319, Header 319, Width -3.5");
 }
 
@@ -59,39 +62,39 @@ TEST_F(KeyLoop, TheTitleShowsTheNumbersAsTheStatusLinesShowThem) {
 TEST_F(KeyLoop, EachCommandKeyChangesItsNumberByItsStep) {
     open_data(std::string(5000, '\x05'));
     struct Case {
-        std::string key;
+        char key;
         float palette_location;
         float width;
         float header;
         KeyOutcome outcome = KeyOutcome::next_pass;
     };
     const Case cases[] = {
-        {"+", 101, 7, 1000},
-        {"-", 99, 7, 1000},
-        {"/", 100, 8, 1000},
-        {"*", 100, 6, 1000},
-        {"a", 100, 7, 980},
-        {"d", 100, 7, 1020},
-        {"w", 100, 7, 930},
-        {"s", 100, 7, 1070},
-        {"x", 100, 7, 2400},
-        {"A", 100, 7, 999},
-        {"D", 100, 7, 1001},
-        {"W", 100, 7, 993},
-        {"S", 100, 7, 1007},
-        {"b", 100, 7, 1000},
-        {"B", 100, 7, 1000},
-        {"g", 1000, 7, 1000},
-        {"G", 1000, 7, 1000},
-        {"q", 100, 7, 1000, KeyOutcome::quit},
-        {"Q", 100, 7, 1000, KeyOutcome::quit},
+        {'+', 101, 7, 1000},
+        {'-', 99, 7, 1000},
+        {'/', 100, 8, 1000},
+        {'*', 100, 6, 1000},
+        {'a', 100, 7, 980},
+        {'d', 100, 7, 1020},
+        {'w', 100, 7, 930},
+        {'s', 100, 7, 1070},
+        {'x', 100, 7, 2400},
+        {'A', 100, 7, 999},
+        {'D', 100, 7, 1001},
+        {'W', 100, 7, 993},
+        {'S', 100, 7, 1007},
+        {'b', 100, 7, 1000},
+        {'B', 100, 7, 1000},
+        {'g', 1000, 7, 1000},
+        {'G', 1000, 7, 1000},
+        {'q', 100, 7, 1000, KeyOutcome::quit},
+        {'Q', 100, 7, 1000, KeyOutcome::quit},
     };
     for (const Case& c : cases) {
         inspector.palette_location = 100;
         inspector.width = 7;
         inspector.header = 1000;
         inspector.previous_header = 1000;
-        EXPECT_EQ(handle_key(c.key), c.outcome) << c.key;
+        EXPECT_EQ(handle_key(character_key(c.key)), c.outcome) << c.key;
         EXPECT_EQ(inspector.palette_location, c.palette_location) << c.key;
         EXPECT_EQ(inspector.width, c.width) << c.key;
         EXPECT_EQ(inspector.header, c.header) << c.key;
@@ -109,17 +112,17 @@ TEST_F(KeyLoop, BeyondSixteenMebibytesTheHeaderAndPaletteLocationStepBySingleByt
     inspector.header = 16777216;
     inspector.previous_header = 16777216;
 
-    handle_key("D");
+    handle_key(character_key('D'));
     EXPECT_EQ(inspector.header, 16777217);
     EXPECT_EQ(screen().point(0, 0), 11);
     EXPECT_EQ(screen().point(2, 0), 13);
     EXPECT_EQ(screen().point(3, 0), 0);
-    handle_key("A");
+    handle_key(character_key('A'));
     EXPECT_EQ(inspector.header, 16777216);
     EXPECT_EQ(screen().point(0, 0), 10);
 
-    handle_key("g");
-    handle_key("+");
+    handle_key(character_key('g'));
+    handle_key(character_key('+'));
     EXPECT_EQ(inspector.palette_location, 16777217);
     // Entry 0 is the word 0A 0B at 16777217 and 16777218: red 11, green
     // 16, blue 2.

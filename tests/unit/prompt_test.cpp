@@ -17,7 +17,7 @@ namespace {
 class InputKeys final : public KeySource {
   public:
     explicit InputKeys(std::string bytes) : bytes_(std::move(bytes)) {}
-    std::optional<TerminalKey> next_key() override {
+    std::optional<Key> next_key() override {
         if (next_ == bytes_.size()) return std::nullopt;
         return key_of_terminal_byte(static_cast<std::uint8_t>(bytes_[next_++]));
     }

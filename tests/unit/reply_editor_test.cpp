@@ -19,16 +19,16 @@ struct Step {
             keys.push_back(key_of_terminal_byte(static_cast<std::uint8_t>(*c)));
     }
     Step(std::string typed) : Step(typed.c_str()) {}
-    Step(TerminalKey key) : keys{key} {}
+    Step(Key key) : keys{key} {}
     Step(KeyName name) : keys{named_key(name)} {}
-    std::vector<TerminalKey> keys;
+    std::vector<Key> keys;
 };
 
-TerminalKey ctrl(char letter) { return character_key(static_cast<std::uint8_t>(letter & 0x1F)); }
-TerminalKey code(int value) { return character_key(static_cast<std::uint8_t>(value)); }
-const TerminalKey ctrl_left = named_key(KeyName::left, KeyModifiers::ctrl);
-const TerminalKey ctrl_right = named_key(KeyName::right, KeyModifiers::ctrl);
-const TerminalKey ctrl_end = named_key(KeyName::end, KeyModifiers::ctrl);
+Key ctrl(char letter) { return character_key(static_cast<std::uint8_t>(letter & 0x1F)); }
+Key code(int value) { return character_key(static_cast<std::uint8_t>(value)); }
+const Key ctrl_left = named_key(KeyName::left, KeyModifiers::ctrl);
+const Key ctrl_right = named_key(KeyName::right, KeyModifiers::ctrl);
+const Key ctrl_end = named_key(KeyName::end, KeyModifiers::ctrl);
 constexpr KeyName home = KeyName::home;
 constexpr KeyName end = KeyName::end;
 constexpr KeyName left = KeyName::left;
@@ -46,13 +46,13 @@ class ScriptedKeys final : public KeySource {
         for (const Step& step : steps)
             keys_.insert(keys_.end(), step.keys.begin(), step.keys.end());
     }
-    std::optional<TerminalKey> next_key() override {
+    std::optional<Key> next_key() override {
         if (next_ == keys_.size()) return std::nullopt;
         return keys_[next_++];
     }
 
   private:
-    std::vector<TerminalKey> keys_;
+    std::vector<Key> keys_;
     std::size_t next_ = 0;
 };
 

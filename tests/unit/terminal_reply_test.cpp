@@ -9,18 +9,17 @@ TEST(TerminalReplies, RepliesAreTakenOutAndTypedKeysKeptAsTheyCame) {
         std::vector<std::string> pieces;
         std::string typed;
         bool sixel;
-        bool kitty;
     };
     const Case cases[] = {
-        {{"\x1b[?62;4;22c"}, "", true, false},
-        {{"\x1b[?1;2c"}, "", false, false},
-        {{"\x1b[?4c"}, "", false, false},  // 4 as the terminal's class is no sixel
-        {{"a\x1b[A\x1b[?62;22cb"}, "a\x1b[Ab", false, false},
-        {{"\x1b", "[", "?6", "2;4", "c"}, "", true, false},
-        {{"\x1bOP\x1b[24~\x1b[", "?64;4c"}, "\x1bOP\x1b[24~", true, false},
-        {{"\x1b_Gi=31;OK\x1b\\\x1b[?62c"}, "", false, true},
-        {{"\x1b_Gi=31;ENOENT:no\x1b\\\x1b[?62c"}, "", false, false},
-        {{"\x1b[?1;0;256S\x1b[4;600;800t\x1b[?62;4c"}, "", true, false},
+        {{"\x1b[?62;4;22c"}, "", true},
+        {{"\x1b[?1;2c"}, "", false},
+        {{"\x1b[?4c"}, "", false},  // 4 as the terminal's class is no sixel
+        {{"a\x1b[A\x1b[?62;22cb"}, "a\x1b[Ab", false},
+        {{"\x1b", "[", "?6", "2;4", "c"}, "", true},
+        {{"\x1bOP\x1b[24~\x1b[", "?64;4c"}, "\x1bOP\x1b[24~", true},
+        {{"\x1b_Gi=31;OK\x1b\\\x1b[?62c"}, "", false},
+        {{"\x1b_Gi=31;ENOENT:no\x1b\\\x1b[?62c"}, "", false},
+        {{"\x1b[?1;0;256S\x1b[4;600;800t\x1b[?62;4c"}, "", true},
     };
     for (const Case& c : cases) {
         TerminalReplies replies;
@@ -32,7 +31,6 @@ TEST(TerminalReplies, RepliesAreTakenOutAndTypedKeysKeptAsTheyCame) {
         EXPECT_TRUE(replies.attributes_came());
         EXPECT_EQ(replies.take_typed(), c.typed);
         EXPECT_EQ(replies.has_attribute(4), c.sixel);
-        EXPECT_EQ(replies.kitty_graphics(), c.kitty);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "display/display_backend.h"
 #include "display/snapshot.h"
+#include "support/key_text.h"
 #include "support/scoped_environment.h"
 
 namespace {
@@ -44,10 +45,10 @@ class WindowBackendTest : public ::testing::Test {
     std::string keys_until_none() {
         std::string keys;
         for (;;) {
-            DisplayKey key = backend_->poll_key(std::chrono::milliseconds(0));
+            Key key = backend_->poll_key(std::chrono::milliseconds(0));
             if (key.is_none()) return keys;
-            if (key.kind == DisplayKey::Kind::input_ended) return keys + "<ended>";
-            keys += key.text();
+            if (key.is_input_ended()) return keys + "<ended>";
+            keys += key_text(key);
         }
     }
 
@@ -221,8 +222,8 @@ TEST_F(WindowBackendTest, KeysWaitInOrderAndClosingTheWindowEndsTheInput) {
     text.type = SDL_TEXTINPUT;
     SDL_strlcpy(text.text.text, "q+", sizeof text.text.text);
     SDL_PushEvent(&text);
-    EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(10)), DisplayKey::character('q'));
-    EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), DisplayKey::character('+'));
+    EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(10)), character_key('q'));
+    EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), character_key('+'));
     EXPECT_TRUE(backend_->poll_key(std::chrono::milliseconds(0)).is_none());
 
     SDL_Event close{};
@@ -230,8 +231,8 @@ TEST_F(WindowBackendTest, KeysWaitInOrderAndClosingTheWindowEndsTheInput) {
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     close.window.windowID = SDL_GetWindowID(window_);
     SDL_PushEvent(&close);
-    EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), DisplayKey::ended());
-    EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), DisplayKey::ended());
+    EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), input_ended_key());
+    EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), input_ended_key());
 }
 
 // The display asks whether a key waits before it shows a picture; asking
@@ -254,7 +255,7 @@ TEST_F(WindowBackendTest, AskingWhetherAKeyWaitsTakesNoKey) {
     close.window.windowID = SDL_GetWindowID(window_);
     SDL_PushEvent(&close);
     EXPECT_TRUE(backend_->key_waiting());
-    EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), DisplayKey::ended());
+    EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), input_ended_key());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "display/display_key.h"
+#include "common/key.h"
 
 // Keys from a redirected standard input: each byte is one character key.
 
@@ -10,10 +10,10 @@
 bool standard_input_redirected();
 
 // The next byte of standard input as a key, waiting up to `wait` for one
-// to arrive; DisplayKey{} when none came, DisplayKey::ended() at the end of the input.
+// to arrive; Key{} when none came, input_ended_key() at the end of the input.
 // Reads one byte at a time, so that nothing beyond the key is taken from
 // the input.
-DisplayKey read_standard_input_key(std::chrono::milliseconds wait);
+Key read_standard_input_key(std::chrono::milliseconds wait);
 
 // Whether a byte (or the end) of standard input is waiting; takes nothing.
 bool standard_input_key_waiting();

@@ -4,30 +4,30 @@
 // differ, so a line rewritten thousands of times a second costs one line
 // per refresh. Refreshes come at most every 16 ms, and at once before any
 // wait for input and at the end.
-#include <fcntl.h>
-#include <poll.h>
+#include "terminal/terminal_sink.h"
+
 #include <sys/ioctl.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "common/console_sink.h"
 #include "common/cp437.h"
-#include "common/pending_keys.h"
-#include "common/terminal_guard.h"
+#include "terminal/monotonic_clock.h"
+#include "terminal/cursor_query.h"
+#include "terminal/standard_streams.h"
+#include "terminal/terminal_guard.h"
+#include "terminal/typed_keys.h"
+#include "terminal/write_all.h"
 
 namespace {
 
 constexpr short unknown_cell = -1;
 constexpr short blank_cell = ' ';
-constexpr int refresh_interval_ms = 16;
-constexpr int cursor_reply_timeout_ms = 300;
+constexpr auto refresh_interval = std::chrono::milliseconds(16);
+constexpr auto cursor_reply_timeout = std::chrono::milliseconds(300);
 
 // Output through a fixed buffer, so that the signal handlers can write it
 // out without allocating.
@@ -65,13 +65,7 @@ public:
     }
 
     void write_out() {
-        std::size_t done = 0;
-        while (done < length_) {
-            ssize_t written = write(descriptor_, buffer_ + done, length_ - done);
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) break;
-            done += static_cast<std::size_t>(written);
-        }
+        write_all(descriptor_, std::string_view(buffer_, length_));
         length_ = 0;
     }
 
@@ -81,64 +75,10 @@ private:
     std::size_t length_ = 0;
 };
 
-int terminal_input_descriptor() {
-    if (isatty(STDIN_FILENO) != 0) return STDIN_FILENO;
-    static int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    return tty;
-}
-
-// Keys read while waiting and not needed (after the key of a key wait).
-void drain_input(int descriptor, int quiet_ms) {
-    pollfd waiting{descriptor, POLLIN, 0};
-    char scrap[64];
-    while (poll(&waiting, 1, quiet_ms) > 0 && read(descriptor, scrap, sizeof scrap) > 0) {
-    }
-}
-
-// Whether Ctrl+C, Ctrl+\ and Ctrl+Z still signal during raw input. The key
-// wait after a report takes them as its key: the failure has been
-// reported, and its status must not turn into a signal's.
-enum class SignalKeys { signal, as_keys };
-
-// Raw key input for the short waits of the console (cursor query, key
-// wait); undone by every end and signal like the other terminal changes.
-class RawInput {
-public:
-    RawInput(int descriptor, SignalKeys signal_keys) : descriptor_(descriptor) {
-        if (descriptor_ < 0 || tcgetattr(descriptor_, &saved_) != 0) return;
-        active_descriptor = descriptor_;
-        active_saved = saved_;
-        termios raw = saved_;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        raw.c_iflag &= static_cast<tcflag_t>(~ICRNL);
-        if (signal_keys == SignalKeys::as_keys) {
-            raw.c_lflag &= static_cast<tcflag_t>(~(ISIG | IEXTEN));
-            raw.c_iflag &= static_cast<tcflag_t>(~IXON);
-        }
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(descriptor_, TCSANOW, &raw);
-        change_ = add_terminal_change({undo, nullptr});
-        active_ = true;
-    }
-    ~RawInput() {
-        if (!active_) return;
-        tcsetattr(descriptor_, TCSANOW, &saved_);
-        remove_terminal_change(change_);
-    }
-    RawInput(const RawInput&) = delete;
-    RawInput& operator=(const RawInput&) = delete;
-
-private:
-    static void undo() { tcsetattr(active_descriptor, TCSANOW, &active_saved); }
-
-    static inline int active_descriptor = -1;
-    static inline termios active_saved{};
-    int descriptor_;
-    termios saved_{};
-    TerminalChangeId change_ = -1;
-    bool active_ = false;
-};
+class TerminalSink;
+// The sink in use, for the terminal guard's undo and redo, which run in
+// signal handlers and take no argument.
+TerminalSink* live_sink = nullptr;
 
 class TerminalSink final : public ConsoleSink {
 public:
@@ -154,9 +94,14 @@ public:
         output_.add("\x1b[?7l");
         output_.add_cursor_move(start_.row, start_.column);
         output_.write_out();
-        instance = this;
+        live_sink = this;
         add_terminal_change({undo_modes, redo_modes});
     }
+    ~TerminalSink() override {
+        if (live_sink == this) live_sink = nullptr;
+    }
+    TerminalSink(const TerminalSink&) = delete;
+    TerminalSink& operator=(const TerminalSink&) = delete;
 
     int columns() const override { return columns_; }
     int rows() const override { return rows_; }
@@ -217,13 +162,8 @@ public:
 
     void refresh(When when) override {
         if (suspended_) return;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        if (when == When::soon) {
-            long long elapsed_ms = (now.tv_sec - last_refresh_.tv_sec) * 1000LL +
-                                   (now.tv_nsec - last_refresh_.tv_nsec) / 1'000'000;
-            if (elapsed_ms < refresh_interval_ms) return;
-        }
+        const MonotonicClock::time_point now = MonotonicClock::now();
+        if (when == When::soon && now - last_refresh_ < refresh_interval) return;
         last_refresh_ = now;
         send_changes();
         output_.write_out();
@@ -253,33 +193,9 @@ public:
         return true;
     }
 
-    void discard_typed_keys() override {
-        int descriptor = terminal_input_descriptor();
-        if (descriptor >= 0) tcflush(descriptor, TCIFLUSH);
-        typed_ahead_.clear();
-    }
-
-    void wait_for_key() override {
-        int descriptor = terminal_input_descriptor();
-        if (descriptor < 0) return;
-        RawInput raw(descriptor, SignalKeys::as_keys);
-        tcflush(descriptor, TCIFLUSH);
-        char key = 0;
-        while (read(descriptor, &key, 1) < 0 && errno == EINTR) {
-        }
-        // The rest of an escape sequence belongs to the same key.
-        drain_input(descriptor, 30);
-    }
-
-    std::string take_typed_ahead() override {
-        std::string taken;
-        taken.swap(typed_ahead_);
-        return taken;
-    }
-
 private:
     static void undo_modes() {
-        TerminalSink* self = instance;
+        TerminalSink* self = live_sink;
         if (self == nullptr) return;
         self->output_.add("\x1b[r\x1b[?7h");
         if (self->suspended_ || self->off_start_screen_) {
@@ -299,7 +215,7 @@ private:
     }
 
     static void redo_modes() {
-        TerminalSink* self = instance;
+        TerminalSink* self = live_sink;
         if (self == nullptr || self->suspended_) return;
         self->set_scroll_region();
         self->output_.add("\x1b[?7l");
@@ -401,58 +317,18 @@ private:
         output_.add_cursor_move(row, column);
     }
 
-    // Asks the terminal where its cursor is (ESC [ 6 n); other bytes that
-    // arrive meanwhile are keys typed ahead. Without an answer in time the
-    // cursor is taken to be at column 1 of the last row.
+    // Asks the terminal where its cursor is; other bytes that arrive
+    // meanwhile are keys typed ahead. Without an answer in time the cursor
+    // is taken to be at column 1 of the last row.
     TextPosition ask_cursor_position() {
         TextPosition fallback{rows_, 1};
         int descriptor = terminal_input_descriptor();
         if (descriptor < 0) return fallback;
-        RawInput raw(descriptor, SignalKeys::signal);
-        // Keys typed before this program had the terminal came through the
-        // line discipline, which turned their Enter into a line feed.
-        std::string typed_earlier = read_pending_keys(descriptor);
-        output_.add("\x1b[6n");
-        output_.write_out();
-        std::string received;
-        timespec start{};
-        clock_gettime(CLOCK_MONOTONIC, &start);
-        for (;;) {
-            std::size_t escape = received.find("\x1b[");
-            while (escape != std::string::npos) {
-                int row = 0;
-                int column = 0;
-                std::size_t at = escape + 2;
-                while (at < received.size() && received[at] >= '0' && received[at] <= '9')
-                    row = row * 10 + (received[at++] - '0');
-                if (at < received.size() && received[at] == ';') {
-                    ++at;
-                    while (at < received.size() && received[at] >= '0' && received[at] <= '9')
-                        column = column * 10 + (received[at++] - '0');
-                    if (at < received.size() && received[at] == 'R' && row > 0 && column > 0) {
-                        typed_ahead_ = typed_earlier + received.substr(0, escape) + received.substr(at + 1);
-                        return {std::min(row, rows_), std::min(column, columns_)};
-                    }
-                }
-                escape = received.find("\x1b[", escape + 1);
-            }
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            long long elapsed_ms =
-                (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1'000'000;
-            if (elapsed_ms >= cursor_reply_timeout_ms) break;
-            pollfd waiting{descriptor, POLLIN, 0};
-            if (poll(&waiting, 1, static_cast<int>(cursor_reply_timeout_ms - elapsed_ms)) <= 0)
-                continue;
-            char bytes[64];
-            ssize_t count = read(descriptor, bytes, sizeof bytes);
-            if (count > 0) received.append(bytes, static_cast<std::size_t>(count));
-        }
-        typed_ahead_ = typed_earlier + received;
-        return fallback;
+        CursorAnswer answer = ::ask_cursor_position(descriptor, STDOUT_FILENO, cursor_reply_timeout);
+        keep_typed_ahead(std::move(answer.typed_ahead));
+        if (!answer.position) return fallback;
+        return {std::min(answer.position->row, rows_), std::min(answer.position->column, columns_)};
     }
-
-    static inline TerminalSink* instance = nullptr;
 
     OutputBuffer output_;
     int columns_ = 80;
@@ -470,14 +346,10 @@ private:
     // The console's screen is another than the terminal's start-up screen
     // (the 40 columns left by the graphics screen).
     bool off_start_screen_ = false;
-    timespec last_refresh_{};
+    MonotonicClock::time_point last_refresh_{};
     unsigned resize_seen_ = 0;
-    std::string typed_ahead_;
 };
 
 }  // namespace
 
-std::unique_ptr<ConsoleSink> make_terminal_sink() {
-    if (isatty(STDOUT_FILENO) == 0) return nullptr;
-    return std::make_unique<TerminalSink>();
-}
+std::unique_ptr<ConsoleSink> make_terminal_sink() { return std::make_unique<TerminalSink>(); }

@@ -1,13 +1,13 @@
-#include "common/terminal_echo.h"
+#include "terminal/terminal_echo.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "common/cp437.h"
+#include "terminal/write_all.h"
 
 namespace {
 
@@ -59,15 +59,7 @@ class TerminalEcho final : public ReplyEcho {
         }
     }
 
-    void send(const std::string& bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t written = write(descriptor_, bytes.data() + done, bytes.size() - done);
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) return;
-            done += static_cast<std::size_t>(written);
-        }
-    }
+    void send(std::string_view bytes) { write_all(descriptor_, bytes); }
 
     int descriptor_;
     std::size_t cursor_ = 0;

@@ -1,13 +1,15 @@
-#include "display/standard_input.h"
+#include "terminal/standard_input.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-bool standard_input_redirected() { return isatty(STDIN_FILENO) == 0; }
+#include "terminal/standard_streams.h"
 
-DisplayKey read_standard_input_key(std::chrono::milliseconds wait) {
+bool standard_input_redirected() { return standard_streams().input == StreamKind::redirected; }
+
+Key read_standard_input_key(std::chrono::milliseconds wait) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     int ready = 0;
     do {
@@ -20,9 +22,9 @@ DisplayKey read_standard_input_key(std::chrono::milliseconds wait) {
     do {
         got = read(STDIN_FILENO, &byte, 1);
     } while (got < 0 && errno == EINTR);
-    if (got == 1) return DisplayKey::character(byte);
+    if (got == 1) return character_key(byte);
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {};
-    return DisplayKey::ended();
+    return input_ended_key();
 }
 
 bool standard_input_key_waiting() {

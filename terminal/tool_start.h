@@ -3,8 +3,9 @@
 #include <string_view>
 
 // Sets up the services before a tool's first step: the module name of the
-// failure report, the console (terminal or redirected bytes) and the signal
-// handlers. A set-up that cannot be made ends with "Out of memory" or
+// failure report, and from whether standard input and output are the
+// terminal, the console's sink (terminal or redirected bytes), the keys and
+// echo of the prompts, the ends' key wait, and the signal handlers. A set-up that cannot be made ends with "Out of memory" or
 // "Error during run-time initialization".
 void start_tool(std::string_view module_name);
 

@@ -1,13 +1,16 @@
-#include <time.h>
-#include <unistd.h>
+#include "terminal/bytes_sink.h"
 
-#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
 #include "common/console_sink.h"
+#include "terminal/monotonic_clock.h"
+#include "terminal/write_all.h"
 
 namespace {
+
+constexpr auto write_interval = std::chrono::milliseconds(100);
 
 // Redirected standard output: every character as its byte, a line end as
 // CR LF, a tab as 9. Written in large blocks, and at least every 100 ms
@@ -48,20 +51,13 @@ public:
     void refresh(When when) override {
         if (length_ == 0) return;
         if (when == When::soon) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-            long long elapsed_ms = (now.tv_sec - last_write_.tv_sec) * 1000LL +
-                                   (now.tv_nsec - last_write_.tv_nsec) / 1'000'000;
-            if (elapsed_ms < 100) return;
+            if (MonotonicClock::now() - last_write_ < write_interval) return;
         }
         write_out();
     }
 
     void flush_for_signal() override { write_out(); }
     bool take_resize() override { return false; }
-    void discard_typed_keys() override {}
-    void wait_for_key() override {}
-    std::string take_typed_ahead() override { return {}; }
 
 private:
     void append(char byte) {
@@ -70,15 +66,9 @@ private:
     }
 
     void write_out() {
-        std::size_t done = 0;
-        while (done < length_) {
-            ssize_t written = write(descriptor_, buffer_ + done, length_ - done);
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) break;  // a closed or full output loses the rest
-            done += static_cast<std::size_t>(written);
-        }
+        write_all(descriptor_, std::string_view(buffer_, length_));
         length_ = 0;
-        clock_gettime(CLOCK_MONOTONIC_COARSE, &last_write_);
+        last_write_ = MonotonicClock::now();
     }
 
     int descriptor_;
@@ -86,7 +76,7 @@ private:
     int rows_;
     char buffer_[65536];
     std::size_t length_ = 0;
-    timespec last_write_{};
+    MonotonicClock::time_point last_write_{};
 };
 
 }  // namespace

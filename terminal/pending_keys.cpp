@@ -1,4 +1,4 @@
-#include "common/pending_keys.h"
+#include "terminal/pending_keys.h"
 
 #include <poll.h>
 #include <unistd.h>

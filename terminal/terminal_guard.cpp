@@ -1,4 +1,4 @@
-#include "common/terminal_guard.h"
+#include "terminal/terminal_guard.h"
 
 #include <csignal>
 

@@ -20,7 +20,7 @@ void undo_terminal_changes();
 
 // Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP and
 // SIGWINCH, each only where the signal is not ignored (nohup, a background
-// job). Called once at start-up by the console.
+// job). Called once by the tool's start.
 void install_signal_handlers();
 
 // A function the signal handlers call first, to get buffered output out.

@@ -1,4 +1,4 @@
-#include "common/input_bytes.h"
+#include "terminal/input_bytes.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-TerminalKey key_of_input_code(std::uint8_t code) {
+Key key_of_input_code(std::uint8_t code) {
     switch (code) {
         case 13:
         case 10:
@@ -28,7 +28,7 @@ class InputBytesKeySource final : public KeySource {
   public:
     explicit InputBytesKeySource(int descriptor) : descriptor_(descriptor) {}
 
-    std::optional<TerminalKey> next_key() override {
+    std::optional<Key> next_key() override {
         for (;;) {
             std::uint8_t code = 0;
             ssize_t count = read(descriptor_, &code, 1);

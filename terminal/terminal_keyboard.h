@@ -2,8 +2,9 @@
 
 #include <chrono>
 
-#include "common/key_decoder.h"
-#include "display/display_key.h"
+#include "common/key.h"
+#include "terminal/raw_mode.h"
+#include "terminal/terminal_key_reader.h"
 
 // The keys typed at the terminal that standard input is, for a backend that
 // shows its picture elsewhere (the headless screen while standard output
@@ -19,9 +20,9 @@ class TerminalKeyboard {
 
     // False, and nothing changed, when standard input is no terminal.
     bool start();
-    // The next key, waiting up to `wait` for one; DisplayKey::ended() when
+    // The next key, waiting up to `wait` for one; input_ended_key() when
     // the terminal hung up.
-    DisplayKey poll_key(std::chrono::milliseconds wait);
+    Key poll_key(std::chrono::milliseconds wait);
     // From here on Ctrl+C, Ctrl+\ and Ctrl+Z are keys (the failure report's
     // key wait).
     void take_signal_keys_as_keys();
@@ -29,7 +30,6 @@ class TerminalKeyboard {
 
   private:
     bool started_ = false;
-    int change_ = -1;
-    KeyDecoder decoder_;
-    long long last_byte_ms_ = 0;
+    RawMode mode_;
+    TerminalKeyReader reader_;
 };
