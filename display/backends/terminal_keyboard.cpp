@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include "common/terminal_guard.h"
 
@@ -46,12 +47,14 @@ bool TerminalKeyboard::start() {
     modes_changed = tcsetattr(STDIN_FILENO, TCSANOW, &raw_settings) == 0;
     change_ = add_terminal_change({give_back_modes, take_modes_again});
     decoder_.clear();
+    peeked_.reset();
     started_ = true;
     return true;
 }
 
 DisplayKey TerminalKeyboard::poll_key(std::chrono::milliseconds wait) {
     if (!started_) return {};
+    if (peeked_) return *std::exchange(peeked_, std::nullopt);
     const long long deadline = now_ms() + wait.count();
     for (;;) {
         while (std::optional<TerminalKey> decoded = decoder_.take_key()) {
@@ -87,6 +90,17 @@ DisplayKey TerminalKeyboard::poll_key(std::chrono::milliseconds wait) {
         }
         if (now_ms() >= deadline) return {};
     }
+}
+
+DisplayKey TerminalKeyboard::peek_key() {
+    if (!started_) return {};
+    if (!peeked_) {
+        const DisplayKey key = poll_key(std::chrono::milliseconds(0));
+        if (key.is_none()) return {};
+        peeked_ = key;
+    }
+    // The end of the keys is no key to look ahead at.
+    return peeked_->kind == DisplayKey::Kind::input_ended ? DisplayKey{} : *peeked_;
 }
 
 void TerminalKeyboard::take_signal_keys_as_keys() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "common/key_decoder.h"
 #include "display/display_key.h"
@@ -22,6 +23,9 @@ class TerminalKeyboard {
     // The next key, waiting up to `wait` for one; DisplayKey::ended() when
     // the terminal hung up.
     DisplayKey poll_key(std::chrono::milliseconds wait);
+    // The key that poll_key gives next, without taking it and without
+    // waiting; none when no whole key has come.
+    DisplayKey peek_key();
     // From here on Ctrl+C, Ctrl+\ and Ctrl+Z are keys (the failure report's
     // key wait).
     void take_signal_keys_as_keys();
@@ -32,4 +36,6 @@ class TerminalKeyboard {
     int change_ = -1;
     KeyDecoder decoder_;
     long long last_byte_ms_ = 0;
+    // What peek_key took from the terminal: the next poll gives it.
+    std::optional<DisplayKey> peeked_;
 };

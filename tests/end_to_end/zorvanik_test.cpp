@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "support/png_image.h"
@@ -600,6 +601,77 @@ TEST_F(InspectorTest, OnATerminalKeysTypedAtOnceEndInTheSameLastPicture) {
         EXPECT_NE(last_pictures[0].find(c.header_line), std::string::npos) << last_pictures[0];
         EXPECT_EQ(last_pictures[0], last_pictures[1]);
     }
+}
+
+// With the output in a file and the keys typed at a terminal, the keys come
+// through the headless screen's own keyboard: keys typed at once give the
+// same output file and the same snapshot as drawing every view.
+TEST_F(InspectorTest, KeysTypedAtATerminalWhileTheOutputGoesToAFileEndTheSameWay) {
+    write_data(picture_file());
+    // The views from x on end near the end of the file, where a view further
+    // on covers less.
+    const std::string keys = "SSSSSSSSSSDDDDDWWWWWaaaaxSSSSAAAA";
+    std::string outputs[2];
+    std::optional<RgbImage> snapshots[2];
+    for (int every = 0; every < 2; ++every) {
+        const std::string output = directory_.file("output.txt");
+        const std::string snapshot = directory_.file("screen.png");
+        // The last run's output must not answer the waits of this one.
+        std::filesystem::remove(output);
+        std::filesystem::remove(snapshot);
+        int master = -1;
+        const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+        if (child == 0) {
+            if (chdir(directory_.path().c_str()) != 0) _exit(127);
+            if (!freopen(output.c_str(), "wb", stdout)) _exit(127);
+            setenv("ZORVANIK_DISPLAY", "headless", 1);
+            setenv("ZORVANIK_SNAPSHOT", snapshot.c_str(), 1);
+            unsetenv("ZORVANIK_PRESENT");
+            if (every == 1) setenv("ZORVANIK_PRESENT", "every", 1);
+            execl(zorvanik_path().c_str(), zorvanik_path().c_str(), "PIC.DAT", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        // Waits until the output file holds `text`.
+        const auto wait_for_output = [&](const std::string& text) {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (read_file(output).find(text) == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+                // The terminal's echo and questions are not looked at.
+                char buffer[4096];
+                pollfd readable{master, POLLIN, 0};
+                if (poll(&readable, 1, 20) > 0 && read(master, buffer, sizeof buffer) < 0) break;
+            }
+        };
+        const auto type = [&](const std::string& text) {
+            ASSERT_EQ(write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        };
+        type("1\r");
+        wait_for_output("Width :");
+        type("320\r");
+        wait_for_output("Header : 0 ");
+        type(keys);
+        wait_for_output("Header : 66801 ");
+        type("q");
+        int status = 0;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > give_up) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        close(master);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        outputs[every] = read_file(output);
+        snapshots[every] = read_rgb_png(snapshot);
+    }
+    EXPECT_NE(outputs[0].find("Header : 66801 \r\nWidth  : 320 \r\n\r\n"), std::string::npos)
+        << show_bytes(outputs[0]);
+    EXPECT_EQ(show_bytes(outputs[0]), show_bytes(outputs[1]));
+    ASSERT_TRUE(snapshots[0] && snapshots[1]);
+    EXPECT_EQ(first_difference(*snapshots[0], *snapshots[1]), "");
 }
 
 // ---- Start-up.
