@@ -27,11 +27,15 @@ protected:
         if (graphics_screen_model() != nullptr) enter_text_screen();
         use_memory_console(80, 25);
         inspector = InspectorState{};
+        // The keys are the tests' own: none waits on standard input, and
+        // every view is drawn.
+        set_picture_skipping(PictureSkipping::show_every);
     }
 
     void TearDown() override {
         if (graphics_screen_model() != nullptr) enter_text_screen();
         close_file();
+        set_picture_skipping(PictureSkipping::skip_replaced);
         unsetenv("ZORVANIK_DISPLAY");
         set_failure_handler(previous_handler_);
     }
