@@ -23,7 +23,7 @@ using Clock = MonotonicClock;
 
 // An idle key poll presents at once. A picture that a waiting key is about
 // to replace is not shown, as a terminal that cannot keep up drops frames:
-// the model is always drawn in full, only showing it is put off. While a
+// every point plotted reaches the model, only showing it is put off. While a
 // long drawing runs with no key waiting, the picture so far shows this
 // often:
 constexpr auto present_interval = std::chrono::milliseconds(16);
@@ -48,6 +48,9 @@ struct Display {
     Clock::time_point last_present{};
     unsigned plots_since_check = 0;
     PictureSkipping skipping = PictureSkipping::skip_replaced;
+    // The key of redirected standard input that peek_key read; the next
+    // poll gives it.
+    std::optional<Key> peeked_input;
 };
 
 Display* the_display = nullptr;
@@ -76,7 +79,10 @@ void present_now(Display& d) {
 }
 
 bool key_waiting(Display& d) {
-    if (d.keys == KeyInput::from_standard_input && standard_input_key_waiting()) return true;
+    if (d.keys == KeyInput::from_standard_input &&
+        (d.peeked_input || standard_input_key_waiting())) {
+        return true;
+    }
     return d.backend->key_waiting();
 }
 
@@ -169,17 +175,24 @@ void leave_graphics(Display& d) {
     hand_text_to(nullptr);
 }
 
+Key take_standard_input_key(Display& d, std::chrono::milliseconds wait) {
+    if (!d.peeked_input) return read_standard_input_key(wait);
+    const Key key = *d.peeked_input;
+    d.peeked_input.reset();
+    return key;
+}
+
 Key next_key(Display& d, std::chrono::milliseconds wait) {
     if (d.screen == Screen::graphics) {
         if (d.keys == KeyInput::from_standard_input) {
             // The backend's own events (a closed window) still count.
             Key own = d.backend->poll_key(std::chrono::milliseconds(0));
             if (own.is_input_ended()) return own;
-            return read_standard_input_key(wait);
+            return take_standard_input_key(d, wait);
         }
         return d.backend->poll_key(wait);
     }
-    if (standard_input_redirected()) return read_standard_input_key(wait);
+    if (standard_input_redirected()) return take_standard_input_key(d, wait);
     // No backend reads the terminal's keys on the text screen; a key loop
     // there still must not burn a core.
     if (wait.count() > 0) std::this_thread::sleep_for(wait);
@@ -277,6 +290,23 @@ Key poll_key() {
     return key;
 }
 
+Key peek_key() {
+    Display& d = display();
+    if (d.screen != Screen::graphics) return {};
+    if (d.keys == KeyInput::from_backend) return d.backend->peek_key();
+    // The backend's own events come first at the next poll.
+    if (d.backend->key_waiting()) return {};
+    if (!d.peeked_input) {
+        if (!standard_input_key_waiting()) return {};
+        // Standard input cannot be read without taking the byte: it waits
+        // here for the next poll.
+        const Key key = read_standard_input_key(std::chrono::milliseconds(0));
+        if (key.is_none()) return {};
+        d.peeked_input = key;
+    }
+    return *d.peeked_input;
+}
+
 void set_display_title(std::string_view title) {
     Display& d = display();
     d.title = std::string(title);
@@ -292,3 +322,4 @@ const ScreenModel* graphics_screen_model() {
 }
 
 void set_picture_skipping(PictureSkipping skipping) { display().skipping = skipping; }
+PictureSkipping picture_skipping() { return display().skipping; }

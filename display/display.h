@@ -53,13 +53,21 @@ void plot_whole_point(std::int32_t x, std::int32_t y, std::int16_t colour,
 // program ends normally.
 Key poll_key();
 
-// Whether a picture that a key already waiting replaces at once is shown.
-// The screen model is drawn in full either way, so every snapshot, every
-// byte of redirected output and the last picture are the same; skipping
-// only spares the backend pictures that nobody could see. show_every is
-// for comparison (also ZORVANIK_PRESENT=every).
+// The key that poll_key would give next, without taking it and without
+// waiting: empty when none is waiting, and also when the backend cannot
+// tell (part of a key has come, or it keeps no queue of its own), so that
+// nothing may be assumed of an empty answer.
+Key peek_key();
+
+// Whether a picture that a key already waiting replaces at once is shown,
+// and, for the inspector's key loop, drawn (zorvanik/replaced_view.h):
+// skipping only spares pictures that nobody could see, so every snapshot,
+// every byte of redirected output and the last picture are the same either
+// way. show_every draws and shows every picture, for comparison (also
+// ZORVANIK_PRESENT=every).
 enum class PictureSkipping { skip_replaced, show_every };
 void set_picture_skipping(PictureSkipping skipping);
+PictureSkipping picture_skipping();
 
 // The title of the window that shows the graphics screen: the tool, its
 // data file and whatever the tool adds.
@@ -68,6 +76,6 @@ void set_display_title(std::string_view title);
 const std::string& display_title();
 
 class ScreenModel;
-// The graphics screen as it is now, for tests and diagnostics; nullptr on
-// the text screen.
+// The graphics screen as it is now, for tests, diagnostics and the
+// inspector's views; nullptr on the text screen.
 const ScreenModel* graphics_screen_model();

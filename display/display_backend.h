@@ -79,6 +79,11 @@ public:
     // own queue.
     virtual bool key_waiting() { return false; }
 
+    // The key that poll_key would give next, without taking it and without
+    // waiting; none when no key is waiting or the backend cannot tell (the
+    // default, for a backend without a queue of its own).
+    virtual Key peek_key() { return {}; }
+
     // Gives the screen back as it was before start.
     virtual void stop() = 0;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "terminal/monotonic_clock.h"
 #include "terminal/standard_streams.h"
@@ -15,12 +16,14 @@ bool TerminalKeyboard::start() {
     if (!mode_.take(STDIN_FILENO, TerminalMode::picture_keys)) return false;
     reader_.set_descriptor(STDIN_FILENO);
     reader_.clear();
+    peeked_.reset();
     started_ = true;
     return true;
 }
 
 Key TerminalKeyboard::poll_key(std::chrono::milliseconds wait) {
     if (!started_) return {};
+    if (peeked_) return *std::exchange(peeked_, std::nullopt);
     const long long deadline = monotonic_ms() + wait.count();
     for (;;) {
         while (std::optional<Key> decoded = reader_.take_key()) {
@@ -42,6 +45,17 @@ Key TerminalKeyboard::poll_key(std::chrono::milliseconds wait) {
         }
         if (monotonic_ms() >= deadline) return {};
     }
+}
+
+Key TerminalKeyboard::peek_key() {
+    if (!started_) return {};
+    if (!peeked_) {
+        const Key key = poll_key(std::chrono::milliseconds(0));
+        if (key.is_none()) return {};
+        peeked_ = key;
+    }
+    // The end of the keys is no key to look ahead at.
+    return peeked_->is_input_ended() ? Key{} : *peeked_;
 }
 
 void TerminalKeyboard::take_signal_keys_as_keys() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "common/key.h"
 #include "terminal/raw_mode.h"
@@ -23,6 +24,9 @@ class TerminalKeyboard {
     // The next key, waiting up to `wait` for one; input_ended_key() when
     // the terminal hung up.
     Key poll_key(std::chrono::milliseconds wait);
+    // The key that poll_key gives next, without taking it and without
+    // waiting; none when no whole key has come.
+    Key peek_key();
     // From here on Ctrl+C, Ctrl+\ and Ctrl+Z are keys (the failure report's
     // key wait).
     void take_signal_keys_as_keys();
@@ -32,4 +36,6 @@ class TerminalKeyboard {
     bool started_ = false;
     RawMode mode_;
     TerminalKeyReader reader_;
+    // What peek_key took from the terminal: the next poll gives it.
+    std::optional<Key> peeked_;
 };

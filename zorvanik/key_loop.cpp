@@ -6,6 +6,7 @@
 #include "zorvanik/inspector_state.h"
 #include "zorvanik/palette_load.h"
 #include "zorvanik/quit_path.h"
+#include "zorvanik/replaced_view.h"
 #include "zorvanik/status_lines.h"
 #include "zorvanik/views.h"
 
@@ -88,10 +89,10 @@ KeyOutcome handle_key(const Key& key) {
     }
     if (inspector.header < 0) inspector.header = 0;
     // A drawing leaves what it does not reach, so it is made only for a new
-    // header, and never skipped for one.
+    // header, and left out only where the next key's view paints over it.
     if (inspector.header != inspector.previous_header) {
         inspector.previous_header = inspector.header;
-        draw_linear_view();
+        draw_linear_view_unless_replaced();
     }
     return KeyOutcome::next_pass;
 }

@@ -13,7 +13,8 @@
 //   q Q   quit
 // After every key but + - b B q Q a header below 0 becomes 0, and the
 // linear view is drawn again when the header differs from the one it was
-// last drawn at.
+// last drawn at (or only its status lines, where the key waiting after it
+// replaces it entirely: zorvanik/replaced_view.h).
 
 enum class KeyOutcome { next_pass, quit };
 

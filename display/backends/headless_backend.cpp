@@ -30,6 +30,10 @@ public:
         return {};
     }
 
+    Key peek_key() override {
+        return keys_from_terminal_ ? keyboard_.peek_key() : Key{};
+    }
+
     void take_signal_keys_as_keys() override { keyboard_.take_signal_keys_as_keys(); }
 
     void stop() override {

@@ -196,6 +196,12 @@ public:
         }
     }
 
+    Key peek_key() override {
+        // Bytes of a key that has not come whole wait too, but are no key yet.
+        if (!key_waiting() || !waiting_key_) return {};
+        return *waiting_key_;
+    }
+
     void stop() override {
         if (!started_) return;
         if (screen_taken != 0) {

@@ -288,6 +288,12 @@ public:
         return closed_ || !keys_.empty();
     }
 
+    Key peek_key() override {
+        // A closed window ends the keys before any that wait.
+        if (!key_waiting() || closed_) return {};
+        return keys_.front();
+    }
+
     void stop() override { close(); }
 
     void set_title(std::string_view title) override {

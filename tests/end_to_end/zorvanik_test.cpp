@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "support/png_image.h"
@@ -430,28 +431,63 @@ TEST_F(InspectorTest, StatusLinesOfTheLastKeyReachARedirectedOutputWhileKeysAreA
 // ---- Pictures that waiting keys replace.
 
 // Keys typed ahead, each sequence with and without the pictures that a
-// waiting key replaces at once: the same output bytes, the same snapshot,
-// the same end.
+// waiting key replaces at once, and the views that the next key's view
+// covers: the same output bytes, the same snapshot, the same end. Every
+// key of a sequence but the last is waiting while the one before it is
+// handled.
 TEST_F(InspectorTest, SkippingReplacedPicturesChangesNoOutputByteNorTheSnapshot) {
+    using namespace std::string_literals;
     write_data(picture_file());
-    for (const std::string keys : {"DDDDDDDDDDAAAAAq", "SSSWWdd/D//A*a", "+-+gD+bSBbDq", "xSSWdX\x00D--+q",
-                                   "aaaaaDsswwDD"}) {
-        SCOPED_TRACE(keys);
-        Session session;
-        session.keys = keys;
+    struct Case {
+        std::string width_reply;
+        std::string keys;
+        int exit_status = 0;
+    };
+    const Case cases[] = {
+        {"320", "DDDDDDDDDDAAAAAq"},
+        {"320", "SSSWWdd/D//A*a"},
+        {"320", "+-+gD+bSBbDq"},
+        {"320", "xSSWdX\0D--+q"s},
+        {"320", "aaaaaDsswwDD"},
+        // Held keys; towards the end of the file a view further on covers
+        // less than the one before, and from x on nothing at all.
+        {"320", std::string(25, 'S') + "q"},
+        {"320", "sssssssswwwwwwwwq"},
+        {"320", "xxxWWWwwAAx"},
+        {"320", std::string(40, 'd') + std::string(40, 'a')},
+        // Widths of one pixel a row and of 101, changed between the keys.
+        {"0", "ddddddddddaaaaaDDD"},
+        {"-5", "SSSSWWWWx"},
+        {"100.5", "SSSS/SS/S*S*WWWW"},
+        // Columns beyond 65,535 land on the screen again.
+        {"65600", "ddddaaaaDA"},
+        // The next key's step overflows: that view is drawn before the
+        // failure report (6 "Overflow").
+        {"1E38", "DDxD", 6},
+        // Keys that move no header between the header keys, and a quit right
+        // after one.
+        {"320", "SgSSbSS+SS-SBSq"},
+        {"320", "SSq"},
+        {"320", "Sq"},
+        // A key that the raise to 0 undoes draws nothing after it.
+        {"320", "SSbWWAAq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width_reply + ": " + show_bytes(c.keys));
+        const Session session{.width_reply = c.width_reply, .keys = c.keys};
         const std::string snapshot = directory_.file("screen.png");
         Outcome outcomes[2];
         for (int every = 0; every < 2; ++every) {
             std::filesystem::remove(snapshot);
             ProgramCall call{.program = zorvanik_path(),
                              .arguments = {session.argument},
-                             .input = session.palette_reply + "\r" + session.width_reply + "\r" + keys,
+                             .input = session.palette_reply + "\r" + session.width_reply + "\r" + session.keys,
                              .environment = {{"ZORVANIK_DISPLAY", "headless"}, {"ZORVANIK_SNAPSHOT", snapshot}},
                              .directory = directory_.path()};
             if (every == 1) call.environment["ZORVANIK_PRESENT"] = "every";
             outcomes[every] = {run_redirected(call), read_rgb_png(snapshot)};
         }
-        EXPECT_EQ(outcomes[0].run.exit_status, 0);
+        EXPECT_EQ(outcomes[0].run.exit_status, c.exit_status);
         EXPECT_EQ(outcomes[0].run.exit_status, outcomes[1].run.exit_status);
         EXPECT_EQ(show_bytes(outcomes[0].run.output), show_bytes(outcomes[1].run.output));
         ASSERT_TRUE(outcomes[0].snapshot && outcomes[1].snapshot);
@@ -529,29 +565,113 @@ private:
     std::string output_;
 };
 
-// On a terminal, keys typed at once skip the pictures between them; once
-// they are done, the picture on the terminal is the one that showing every
-// picture leaves.
+// On a terminal, keys typed at once skip the pictures between them, and
+// the views that the next key's view covers; once they are done, the
+// picture on the terminal is the one that drawing and showing every
+// picture leaves. The second sequence ends near the end of the file,
+// where views further on cover less.
 TEST_F(InspectorTest, OnATerminalKeysTypedAtOnceEndInTheSameLastPicture) {
     write_data(picture_file());
-    std::string last_pictures[2];
-    for (int every = 0; every < 2; ++every) {
-        InspectorTerminal terminal(directory_.path(), every == 1);
-        terminal.read_until("Pallete location :");
-        terminal.type("1\r");
-        terminal.read_until("Width :");
-        terminal.type("320\r");
-        terminal.read_until("");
-        terminal.type("SSSSSDDDDDWWW/D");
-        terminal.read_until("");
-        TerminalScreen screen(80, 25);
-        screen.apply(terminal.output());
-        last_pictures[every] = screen.dump();
-        terminal.type("q");
-        EXPECT_EQ(terminal.finish(), 0);
+    struct Case {
+        std::string keys;
+        std::string header_line;
+    };
+    const Case cases[] = {
+        {"SSSSSDDDDDWWW/D", "Header : 646 "},
+        {"sssssSSSSSWWWWWaaaaaDDDDD", "Header : 15905 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::string last_pictures[2];
+        for (int every = 0; every < 2; ++every) {
+            InspectorTerminal terminal(directory_.path(), every == 1);
+            terminal.read_until("Pallete location :");
+            terminal.type("1\r");
+            terminal.read_until("Width :");
+            terminal.type("320\r");
+            terminal.read_until("");
+            terminal.type(c.keys);
+            terminal.read_until("");
+            TerminalScreen screen(80, 25);
+            screen.apply(terminal.output());
+            last_pictures[every] = screen.dump();
+            terminal.type("q");
+            EXPECT_EQ(terminal.finish(), 0);
+        }
+        EXPECT_NE(last_pictures[0].find(c.header_line), std::string::npos) << last_pictures[0];
+        EXPECT_EQ(last_pictures[0], last_pictures[1]);
     }
-    EXPECT_NE(last_pictures[0].find("Header : 646 "), std::string::npos) << last_pictures[0];
-    EXPECT_EQ(last_pictures[0], last_pictures[1]);
+}
+
+// With the output in a file and the keys typed at a terminal, the keys come
+// through the headless screen's own keyboard: keys typed at once give the
+// same output file and the same snapshot as drawing every view.
+TEST_F(InspectorTest, KeysTypedAtATerminalWhileTheOutputGoesToAFileEndTheSameWay) {
+    write_data(picture_file());
+    // The views from x on end near the end of the file, where a view further
+    // on covers less.
+    const std::string keys = "SSSSSSSSSSDDDDDWWWWWaaaaxSSSSAAAA";
+    std::string outputs[2];
+    std::optional<RgbImage> snapshots[2];
+    for (int every = 0; every < 2; ++every) {
+        const std::string output = directory_.file("output.txt");
+        const std::string snapshot = directory_.file("screen.png");
+        // The last run's output must not answer the waits of this one.
+        std::filesystem::remove(output);
+        std::filesystem::remove(snapshot);
+        int master = -1;
+        const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+        if (child == 0) {
+            if (chdir(directory_.path().c_str()) != 0) _exit(127);
+            if (!freopen(output.c_str(), "wb", stdout)) _exit(127);
+            setenv("ZORVANIK_DISPLAY", "headless", 1);
+            setenv("ZORVANIK_SNAPSHOT", snapshot.c_str(), 1);
+            unsetenv("ZORVANIK_PRESENT");
+            if (every == 1) setenv("ZORVANIK_PRESENT", "every", 1);
+            execl(zorvanik_path().c_str(), zorvanik_path().c_str(), "PIC.DAT", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        // Waits until the output file holds `text`.
+        const auto wait_for_output = [&](const std::string& text) {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (read_file(output).find(text) == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+                // The terminal's echo and questions are not looked at.
+                char buffer[4096];
+                pollfd readable{master, POLLIN, 0};
+                if (poll(&readable, 1, 20) > 0 && read(master, buffer, sizeof buffer) < 0) break;
+            }
+        };
+        const auto type = [&](const std::string& text) {
+            ASSERT_EQ(write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        };
+        type("1\r");
+        wait_for_output("Width :");
+        type("320\r");
+        wait_for_output("Header : 0 ");
+        type(keys);
+        wait_for_output("Header : 66801 ");
+        type("q");
+        int status = 0;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > give_up) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        close(master);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        outputs[every] = read_file(output);
+        snapshots[every] = read_rgb_png(snapshot);
+    }
+    EXPECT_NE(outputs[0].find("Header : 66801 \r\nWidth  : 320 \r\n\r\n"), std::string::npos)
+        << show_bytes(outputs[0]);
+    EXPECT_EQ(show_bytes(outputs[0]), show_bytes(outputs[1]));
+    ASSERT_TRUE(snapshots[0] && snapshots[1]);
+    EXPECT_EQ(first_difference(*snapshots[0], *snapshots[1]), "");
 }
 
 // ---- Start-up.

@@ -58,4 +58,12 @@ private:
     ClosedFilesAtEnd closed_files_;
     // Left before the files are closed.
     HeadlessDisplay display_;
+
+    // The keys are the tests' own: none waits on standard input, and every
+    // view is drawn.
+    struct EveryViewDrawn {
+        EveryViewDrawn() { set_picture_skipping(PictureSkipping::show_every); }
+        ~EveryViewDrawn() { set_picture_skipping(before); }
+        PictureSkipping before = picture_skipping();
+    } every_view_drawn_;
 };

@@ -235,19 +235,23 @@ TEST_F(WindowBackendTest, KeysWaitInOrderAndClosingTheWindowEndsTheInput) {
     EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), input_ended_key());
 }
 
-// The display asks whether a key waits before it shows a picture; asking
-// takes no key and loses none.
+// The display asks whether a key waits before it shows a picture, and
+// which one before it draws a view; asking takes no key and loses none.
 TEST_F(WindowBackendTest, AskingWhetherAKeyWaitsTakesNoKey) {
     start();
     EXPECT_FALSE(backend_->key_waiting());
+    EXPECT_TRUE(backend_->peek_key().is_none());
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     SDL_strlcpy(text.text.text, "dD", sizeof text.text.text);
     SDL_PushEvent(&text);
     EXPECT_TRUE(backend_->key_waiting());
+    EXPECT_EQ(backend_->peek_key(), character_key('d'));
+    EXPECT_EQ(backend_->peek_key(), character_key('d'));
     EXPECT_TRUE(backend_->key_waiting());
     EXPECT_EQ(keys_until_none(), "dD");
     EXPECT_FALSE(backend_->key_waiting());
+    EXPECT_TRUE(backend_->peek_key().is_none());
 
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
@@ -255,6 +259,8 @@ TEST_F(WindowBackendTest, AskingWhetherAKeyWaitsTakesNoKey) {
     close.window.windowID = SDL_GetWindowID(window_);
     SDL_PushEvent(&close);
     EXPECT_TRUE(backend_->key_waiting());
+    // The end of the keys is no key to look ahead at.
+    EXPECT_TRUE(backend_->peek_key().is_none());
     EXPECT_EQ(backend_->poll_key(std::chrono::milliseconds(0)), input_ended_key());
 }
 
