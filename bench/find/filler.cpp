@@ -9,12 +9,12 @@ namespace find_bench {
 namespace {
 
 constexpr std::array words = {
-    "the",    "you",   "door",  "key",     "sword", "cannot", "open",  "gold",   "north",
-    "south",  "east",  "west",  "cave",    "dark",  "light",  "take",  "give",   "king",
-    "castle", "tower", "level", "score",   "lives", "game",   "over",  "press",  "fire",
-    "to",     "start", "a",     "of",      "is",    "and",    "with",  "magic",  "potion",
+    "the",    "you",   "door",  "key",     "sword", "cannot", "open",  "gold",    "north",
+    "south",  "east",  "west",  "cave",    "dark",  "light",  "take",  "give",    "king",
+    "castle", "tower", "level", "score",   "lives", "game",   "over",  "press",   "fire",
+    "to",     "start", "a",     "of",      "is",    "and",    "with",  "magic",   "potion",
     "enemy",  "hit",   "point", "shield",  "found", "here",   "there", "nothing", "bridge",
-    "river",  "map",   "saved", "loading", "music", "sound",  "on",    "off",    "quit",
+    "river",  "map",   "saved", "loading", "music", "sound",  "on",    "off",     "quit",
 };
 
 std::string make_sentence(RandomStream& random) {
@@ -54,13 +54,13 @@ std::vector<double> make_samples(std::size_t count, RandomStream& random) {
         const double loudness = 0.3 + 0.65 * random.unit();
         for (std::size_t i = 0; i < length && at < count; ++i, ++at) {
             const double t = static_cast<double>(i);
-            const double envelope = std::min(1.0, t / 60.0) * std::exp(-3.0 * t / static_cast<double>(length));
+            const double envelope =
+                std::min(1.0, t / 60.0) * std::exp(-3.0 * t / static_cast<double>(length));
             const double phase = 2 * std::numbers::pi * t / period;
             const double noise = (random.unit() - 0.5) * 0.04;
-            samples[at] =
-                loudness * envelope * (std::sin(phase) + overtone * std::sin(2 * phase)) /
-                    (1 + overtone) +
-                noise;
+            samples[at] = loudness * envelope * (std::sin(phase) + overtone * std::sin(2 * phase)) /
+                              (1 + overtone) +
+                          noise;
         }
     }
     return samples;
@@ -116,7 +116,8 @@ Bytes make_tile_map(RandomStream& random) {
         const int bottom = std::min(rows, top + static_cast<int>(random.between(1, 6)));
         const auto tile = static_cast<std::uint8_t>(random.between(0, tiles));
         for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x) bytes[static_cast<std::size_t>(y * columns + x)] = tile;
+            for (int x = left; x < right; ++x)
+                bytes[static_cast<std::size_t>(y * columns + x)] = tile;
         }
     }
     return bytes;
@@ -136,22 +137,31 @@ void append_number(Bytes& bytes, std::uint32_t value, int byte_count, ByteOrder 
     }
 }
 
-void append_text(Bytes& bytes, const std::string& text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
+void append_text(Bytes& bytes, const std::string& text) {
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
 
 Bytes make_filler(FillerKind kind, std::size_t size, RandomStream& random) {
     switch (kind) {
-        case FillerKind::text: return make_text(size, random);
+        case FillerKind::text:
+            return make_text(size, random);
         case FillerKind::packed: {
             Bytes bytes(size);
             for (auto& byte : bytes) byte = random.byte();
             return bytes;
         }
-        case FillerKind::sound_8bit: return make_sound(size, 1, random);
-        case FillerKind::sound_16bit: return make_sound(size, 2, random);
-        case FillerKind::offset_table: return make_offset_table(size, random);
-        case FillerKind::point_table: return make_point_table(size, random);
-        case FillerKind::tile_map: return make_tile_map(random);
-        case FillerKind::padding: return Bytes(size, 0);
+        case FillerKind::sound_8bit:
+            return make_sound(size, 1, random);
+        case FillerKind::sound_16bit:
+            return make_sound(size, 2, random);
+        case FillerKind::offset_table:
+            return make_offset_table(size, random);
+        case FillerKind::point_table:
+            return make_point_table(size, random);
+        case FillerKind::tile_map:
+            return make_tile_map(random);
+        case FillerKind::padding:
+            return Bytes(size, 0);
     }
     return {};
 }
@@ -163,7 +173,8 @@ Bytes make_decoy_palette(DecoyPalette kind, RandomStream& random) {
             for (auto& word : palette) word = static_cast<std::uint16_t>(random.next() & 0x7FFF);
             break;
         case DecoyPalette::grey_ramp:
-            for (int i = 0; i < 256; ++i) palette[static_cast<std::size_t>(i)] = word_of_levels(i / 8, i / 8, i / 8);
+            for (int i = 0; i < 256; ++i)
+                palette[static_cast<std::size_t>(i)] = word_of_levels(i / 8, i / 8, i / 8);
             break;
         case DecoyPalette::hue_ramps:
         case DecoyPalette::short_ramps: {

@@ -17,14 +17,14 @@ using Bytes = std::vector<std::uint8_t>;
 enum class ByteOrder { little_endian, big_endian };
 
 enum class FillerKind {
-    text,           // strings of words, ended by NUL or CR LF, or with a length byte
-    packed,         // uniform random bytes, as compressed data looks
-    sound_8bit,     // unsigned 8-bit samples: tones under an envelope, a little noise
-    sound_16bit,    // signed 16-bit samples in either byte order
-    offset_table,   // increasing 32-bit offsets
-    point_table,    // pairs of 16-bit coordinates
-    tile_map,       // a small grid of tile numbers in blocks
-    padding,        // zero bytes
+    text,          // strings of words, ended by NUL or CR LF, or with a length byte
+    packed,        // uniform random bytes, as compressed data looks
+    sound_8bit,    // unsigned 8-bit samples: tones under an envelope, a little noise
+    sound_16bit,   // signed 16-bit samples in either byte order
+    offset_table,  // increasing 32-bit offsets
+    point_table,   // pairs of 16-bit coordinates
+    tile_map,      // a small grid of tile numbers in blocks
+    padding,       // zero bytes
 };
 inline constexpr int filler_kind_count = 8;
 

@@ -16,14 +16,14 @@ struct Chunk {
     ChunkRole role;
     std::string name;  // in the directory; empty for a chunk it does not list
     Bytes bytes;
-    int picture = -1;  // the picture's number in the file, for a picture
-    int group = -1;    // the group whose palette or picture this is
+    int picture = -1;                 // the picture's number in the file, for a picture
+    int group = -1;                   // the group whose palette or picture this is
     const Picture* source = nullptr;  // for a picture
 };
 
 struct GroupPalette {
-    std::vector<std::uint16_t> words;         // the used entries
-    std::vector<Bytes> pixels;                // each picture's bytes through it
+    std::vector<std::uint16_t> words;  // the used entries
+    std::vector<Bytes> pixels;         // each picture's bytes through it
 };
 
 int brightness(std::uint16_t word) {
@@ -39,13 +39,15 @@ GroupPalette palette_of(const std::vector<const Picture*>& pictures, PaletteOrde
     }
     for (const Picture* picture : pictures) {
         for (std::uint16_t word : picture->words) {
-            if (std::find(palette.words.begin(), palette.words.end(), word) == palette.words.end()) {
+            if (std::find(palette.words.begin(), palette.words.end(), word) ==
+                palette.words.end()) {
                 palette.words.push_back(word);
             }
         }
     }
     if (palette.words.size() > 256) {
-        std::fprintf(stderr, "a palette of %zu colours: quantise the pictures of a group to fewer\n",
+        std::fprintf(stderr,
+                     "a palette of %zu colours: quantise the pictures of a group to fewer\n",
                      palette.words.size());
         std::exit(1);
     }
@@ -116,7 +118,8 @@ Chunk make_filler_chunk(RandomStream& random) {
                  .bytes = make_filler(kind, filler_size(kind, random), random)};
 }
 
-std::size_t index_of(const std::vector<Chunk>& chunks, ChunkRole role, int group, int picture = -1) {
+std::size_t index_of(const std::vector<Chunk>& chunks, ChunkRole role, int group,
+                     int picture = -1) {
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         if (chunks[i].role == role && chunks[i].group == group &&
             (picture < 0 || chunks[i].picture == picture)) {
@@ -158,7 +161,8 @@ GameFile make_game_file(const GamePlan& plan, RandomStream& random) {
                         .group = group_number,
                         .source = group.pictures[p]};
             // The pictures of one palette often lie together.
-            std::size_t at = static_cast<std::size_t>(random.between(0, static_cast<long long>(body.size())));
+            std::size_t at =
+                static_cast<std::size_t>(random.between(0, static_cast<long long>(body.size())));
             if (p > 0 && random.percent(50)) {
                 at = index_of(body, ChunkRole::picture, group_number, picture_count - 1) + 1;
             }
@@ -178,47 +182,59 @@ GameFile make_game_file(const GamePlan& plan, RandomStream& random) {
             last = std::max(last, at);
         }
         switch (group.place) {
-            case PalettePlace::just_before: insert_at(body, first, std::move(palette)); break;
-            case PalettePlace::just_after: insert_at(body, last + 1, std::move(palette)); break;
+            case PalettePlace::just_before:
+                insert_at(body, first, std::move(palette));
+                break;
+            case PalettePlace::just_after:
+                insert_at(body, last + 1, std::move(palette));
+                break;
             case PalettePlace::far_before:
                 if (first == 0) insert_at(body, 0, make_filler_chunk(random)), ++first;
-                insert_at(body, static_cast<std::size_t>(random.between(0, static_cast<long long>(first) - 1)),
-                          std::move(palette));
+                insert_at(
+                    body,
+                    static_cast<std::size_t>(random.between(0, static_cast<long long>(first) - 1)),
+                    std::move(palette));
                 break;
             case PalettePlace::far_after:
                 if (last + 1 == body.size()) body.push_back(make_filler_chunk(random));
-                insert_at(body,
-                          static_cast<std::size_t>(random.between(static_cast<long long>(last) + 2,
-                                                                  static_cast<long long>(body.size()))),
-                          std::move(palette));
+                insert_at(
+                    body,
+                    static_cast<std::size_t>(random.between(static_cast<long long>(last) + 2,
+                                                            static_cast<long long>(body.size()))),
+                    std::move(palette));
                 break;
         }
     }
 
     // Palettes of nothing here.
     auto insert_anywhere = [&](Chunk chunk) {
-        insert_at(body, static_cast<std::size_t>(random.between(0, static_cast<long long>(body.size()))),
+        insert_at(body,
+                  static_cast<std::size_t>(random.between(0, static_cast<long long>(body.size()))),
                   std::move(chunk));
     };
     for (int i = 0; i < plan.decoy_palette_count; ++i) {
         const auto kind = static_cast<DecoyPalette>(random.below(decoy_palette_count));
-        insert_anywhere(Chunk{.role = ChunkRole::filler, .name = "PAL", .bytes = make_decoy_palette(kind, random)});
+        insert_anywhere(Chunk{
+            .role = ChunkRole::filler, .name = "PAL", .bytes = make_decoy_palette(kind, random)});
     }
     for (const Picture* picture : plan.foreign_palettes) {
         const GroupPalette palette = palette_of({picture}, PaletteOrder::first_seen);
-        insert_anywhere(Chunk{.role = ChunkRole::filler,
-                              .name = "PAL",
-                              .bytes = palette_bytes(palette.words, PaletteTail::zero_words, random)});
+        insert_anywhere(
+            Chunk{.role = ChunkRole::filler,
+                  .name = "PAL",
+                  .bytes = palette_bytes(palette.words, PaletteTail::zero_words, random)});
     }
 
     // Some pictures come after their width and height.
     for (std::size_t i = 0; i < body.size(); ++i) {
         if (body[i].role != ChunkRole::picture || !random.percent(35)) continue;
         Bytes size;
-        const ByteOrder order = random.percent(50) ? ByteOrder::little_endian : ByteOrder::big_endian;
+        const ByteOrder order =
+            random.percent(50) ? ByteOrder::little_endian : ByteOrder::big_endian;
         append_number(size, static_cast<std::uint32_t>(body[i].source->width_px), 2, order);
         append_number(size, static_cast<std::uint32_t>(body[i].source->height_px), 2, order);
-        insert_at(body, i, Chunk{.role = ChunkRole::dimensions, .bytes = size, .group = body[i].group});
+        insert_at(body, i,
+                  Chunk{.role = ChunkRole::dimensions, .bytes = size, .group = body[i].group});
         ++i;
     }
 
@@ -245,7 +261,8 @@ GameFile make_game_file(const GamePlan& plan, RandomStream& random) {
     std::vector<std::size_t> offsets(body.size());
     auto append_guarded = [&](const Bytes& bytes, bool is_picture, bool after_picture) {
         if (bytes.empty()) return;
-        if (!file.bytes.empty() && (is_picture || after_picture) && file.bytes.back() == bytes.front()) {
+        if (!file.bytes.empty() && (is_picture || after_picture) &&
+            file.bytes.back() == bytes.front()) {
             file.bytes.push_back(static_cast<std::uint8_t>(bytes.front() ^ 0x5A));
         }
         file.bytes.insert(file.bytes.end(), bytes.begin(), bytes.end());
@@ -274,7 +291,8 @@ GameFile make_game_file(const GamePlan& plan, RandomStream& random) {
             append_number(bytes, static_cast<std::uint32_t>(offsets[i]), 4, order);
             append_number(bytes, static_cast<std::uint32_t>(body[i].bytes.size()), 4, order);
             std::copy(bytes.begin(), bytes.end(),
-                      file.bytes.begin() + static_cast<std::ptrdiff_t>(8 + entry * directory_entry_bytes));
+                      file.bytes.begin() +
+                          static_cast<std::ptrdiff_t>(8 + entry * directory_entry_bytes));
             ++entry;
         }
     }
@@ -296,10 +314,12 @@ GameFile make_game_file(const GamePlan& plan, RandomStream& random) {
                 file.listing += ": " + std::to_string(picture.width_px) + "x" +
                                 std::to_string(picture.height_px) + " from " + picture.description;
             } else {
-                file.listing += ": " + std::to_string(palettes[static_cast<std::size_t>(chunk.group)].words.size()) +
-                                " colours, order " + std::to_string(static_cast<int>(group.order)) +
-                                ", tail " + std::to_string(static_cast<int>(group.tail)) + ", place " +
-                                std::to_string(static_cast<int>(group.place));
+                file.listing +=
+                    ": " +
+                    std::to_string(palettes[static_cast<std::size_t>(chunk.group)].words.size()) +
+                    " colours, order " + std::to_string(static_cast<int>(group.order)) + ", tail " +
+                    std::to_string(static_cast<int>(group.tail)) + ", place " +
+                    std::to_string(static_cast<int>(group.place));
             }
         }
         file.listing += "\n";
@@ -308,7 +328,9 @@ GameFile make_game_file(const GamePlan& plan, RandomStream& random) {
         const Picture& picture = *chunk.source;
         long long palette_location = 0;
         if (picture.kind == PictureKind::indexed) {
-            palette_location = static_cast<long long>(offsets[index_of(body, ChunkRole::palette, chunk.group)]) + 1;
+            palette_location =
+                static_cast<long long>(offsets[index_of(body, ChunkRole::palette, chunk.group)]) +
+                1;
         }
         file.truth.push_back(TruthLine{picture.kind, palette_location,
                                        static_cast<long long>(offsets[i]), picture.width_px,
@@ -321,7 +343,8 @@ std::string truth_lines(const std::vector<TruthLine>& truth, long long offset) {
     std::string text;
     for (const TruthLine& line : truth) {
         const bool indexed = line.kind == PictureKind::indexed;
-        text += indexed ? "indexed\t" + std::to_string(line.palette_location + offset) : "direct\t-";
+        text +=
+            indexed ? "indexed\t" + std::to_string(line.palette_location + offset) : "direct\t-";
         text += "\t" + std::to_string(line.header + offset) + "\t" + std::to_string(line.width_px) +
                 "\t" + std::to_string(line.height_px) + "\n";
     }

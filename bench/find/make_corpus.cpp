@@ -1,8 +1,10 @@
 // bench_find_corpus SEED FILE_COUNT DIRECTORY [MIB...]
 //
 // Writes FILE_COUNT game-like data files GAME01.DAT ... into DIRECTORY (which
-// must exist), each with its truth GAME01.truth.tsv beside it, and
-// CORPUS.txt, which lists what lies where in every file. For each MIB it
+// must exist), each with its truth GAME01.truth.tsv beside it, the sample
+// files SAMPLE.DAT and DIRECT.DAT with theirs, and CORPUS.txt, which tells
+// what the corpus is made of and lists what lies where in every file; the
+// first lines of that, the makeup, also go to standard output. For each MIB it
 // also writes BIG<MIB>.DAT of exactly that many MiB (with BIG<MIB>.truth.tsv):
 // the same pictures spread among much more filler, for timing.
 //
@@ -22,6 +24,7 @@
 #include "bench/find/picture.h"
 #include "bench/find/random_stream.h"
 #include "samples/direct_picture.h"
+#include "samples/sample_file.h"
 #include "samples/sample_layout.h"
 #include "samples/sample_palette.h"
 #include "samples/sample_picture.h"
@@ -149,7 +152,8 @@ std::vector<GamePlan> plan_corpus(int file_count, RandomStream& random, const So
     std::vector<GamePlan> plans;
     std::size_t made = 0;
     auto make = [&](PictureKind kind, int most_colours, RandomStream& file_random) {
-        const int width = made < std::size(chosen_widths) ? chosen_widths[made] : pick_width(file_random);
+        const int width =
+            made < std::size(chosen_widths) ? chosen_widths[made] : pick_width(file_random);
         ++made;
         const PictureRequest request{
             .kind = kind,
@@ -169,21 +173,27 @@ std::vector<GamePlan> plan_corpus(int file_count, RandomStream& random, const So
         RandomStream file_random = random.split();
         GamePlan plan;
         plan.filler_count = static_cast<int>(file_random.between(3, 9));
-        plan.decoy_palette_count = file_random.percent(70) ? static_cast<int>(file_random.between(1, 2)) : 0;
-        if (f == 0) plan.groups.push_back(random_group({pool.add(sample_landscape())}, file_random));
+        plan.decoy_palette_count =
+            file_random.percent(70) ? static_cast<int>(file_random.between(1, 2)) : 0;
+        if (f == 0)
+            plan.groups.push_back(random_group({pool.add(sample_landscape())}, file_random));
         if (f == 1) plan.groups.push_back(random_group({pool.add(sample_planet())}, file_random));
         const int roll = file_random.below(100);
         const int group_count = (f < 2 ? 0 : 1) + (roll < 55 ? 0 : roll < 88 ? 1 : 2);
         for (int g = 0; g < group_count; ++g) {
             if (file_random.percent(25)) {
-                plan.groups.push_back(random_group({make(PictureKind::direct, 0, file_random)}, file_random));
+                plan.groups.push_back(
+                    random_group({make(PictureKind::direct, 0, file_random)}, file_random));
             } else if (file_random.percent(15)) {
-                const Picture* first = make(PictureKind::indexed, pick_colours(true, file_random), file_random);
-                const Picture* second = make(PictureKind::indexed, pick_colours(true, file_random), file_random);
+                const Picture* first =
+                    make(PictureKind::indexed, pick_colours(true, file_random), file_random);
+                const Picture* second =
+                    make(PictureKind::indexed, pick_colours(true, file_random), file_random);
                 plan.groups.push_back(random_group({first, second}, file_random));
             } else {
                 plan.groups.push_back(random_group(
-                    {make(PictureKind::indexed, pick_colours(false, file_random), file_random)}, file_random));
+                    {make(PictureKind::indexed, pick_colours(false, file_random), file_random)},
+                    file_random));
             }
         }
         plans.push_back(std::move(plan));
@@ -193,13 +203,71 @@ std::vector<GamePlan> plan_corpus(int file_count, RandomStream& random, const So
         if (!random.percent(35)) continue;
         const GamePlan& other = plans[(f + 1) % plans.size()];
         for (const PictureGroup& group : other.groups) {
-            if (group.pictures[0]->kind == PictureKind::indexed && group.pictures[0]->own_palette.empty()) {
+            if (group.pictures[0]->kind == PictureKind::indexed &&
+                group.pictures[0]->own_palette.empty()) {
                 plans[f].foreign_palettes.push_back(group.pictures[0]);
                 break;
             }
         }
     }
     return plans;
+}
+
+// How many of each there are: what the corpus is made of, in a few lines.
+std::string makeup_of(const std::vector<GamePlan>& plans, std::size_t total_bytes) {
+    int indexed = 0, direct = 0, not_multiple_of_8 = 0, odd = 0, narrowest = 1 << 30, widest = 0;
+    int few_colours = 0, some_colours = 0, many_colours = 0, shared = 0, taken_as_is = 0;
+    int places[palette_place_count] = {}, tails[palette_tail_count] = {},
+        orders[palette_order_count] = {};
+    int decoys = 0, foreign = 0, several = 0;
+    for (const GamePlan& plan : plans) {
+        decoys += plan.decoy_palette_count;
+        foreign += static_cast<int>(plan.foreign_palettes.size());
+        int pictures = 0;
+        for (const PictureGroup& group : plan.groups) {
+            for (const Picture* picture : group.pictures) {
+                ++pictures;
+                (picture->kind == PictureKind::indexed ? indexed : direct) += 1;
+                not_multiple_of_8 += picture->width_px % 8 != 0;
+                odd += picture->width_px % 2 != 0;
+                narrowest = std::min(narrowest, picture->width_px);
+                widest = std::max(widest, picture->width_px);
+                taken_as_is += picture->description.ends_with("as it is");
+            }
+            if (group.pictures[0]->kind == PictureKind::direct) continue;
+            shared += group.pictures.size() > 1;
+            std::vector<std::uint16_t> colours;
+            for (const Picture* picture : group.pictures)
+                colours.insert(colours.end(), picture->words.begin(), picture->words.end());
+            std::sort(colours.begin(), colours.end());
+            const auto count = std::unique(colours.begin(), colours.end()) - colours.begin();
+            (count <= 16 ? few_colours : count <= 64 ? some_colours : many_colours) += 1;
+            ++places[static_cast<int>(group.place)];
+            if (count < 256) ++tails[static_cast<int>(group.tail)];
+            ++orders[static_cast<int>(group.order)];
+        }
+        several += pictures > 1;
+    }
+    char text[1200];
+    std::snprintf(
+        text, sizeof text,
+        "%zu files, %zu bytes; %d pictures (%d indexed, %d direct-colour; %d taken as they are "
+        "from "
+        "the sample), %d files with several\n"
+        "widths %d to %d, %d not a multiple of 8, %d odd\n"
+        "palettes: %d of up to 16 colours, %d of 17 to 64, %d of more; %d shared by two pictures\n"
+        "  placed just before their pictures %d, just after %d, farther before %d, farther after "
+        "%d\n"
+        "  of those of fewer than 256 colours, the unused entries zero %d, random %d, absent (the "
+        "next chunk follows) %d\n"
+        "  entries in order of first use %d, darkest first %d, by colour word %d\n"
+        "decoys: %d palettes of no picture (random words, ramps), %d palettes of pictures in other "
+        "files\n",
+        plans.size() + 2, total_bytes, indexed + direct + 2, indexed + 1, direct + 1,
+        taken_as_is + 2, several, narrowest, widest, not_multiple_of_8, odd, few_colours,
+        some_colours, many_colours + 1, shared, places[0], places[1], places[2], places[3],
+        tails[0], tails[1], tails[2], orders[0], orders[1], orders[2], decoys, foreign);
+    return text;
 }
 
 std::string file_number(int number) {
@@ -215,7 +283,8 @@ void write_big_file(const std::string& directory, int mib, const std::vector<Gam
     const std::string name = directory + "/BIG" + std::to_string(mib);
     const long long size = static_cast<long long>(mib) << 20;
     std::vector<PictureGroup> groups;
-    for (const GamePlan& plan : plans) groups.insert(groups.end(), plan.groups.begin(), plan.groups.end());
+    for (const GamePlan& plan : plans)
+        groups.insert(groups.end(), plan.groups.begin(), plan.groups.end());
 
     long long written = 0;
     std::string truth;
@@ -225,19 +294,23 @@ void write_big_file(const std::string& directory, int mib, const std::vector<Gam
                       .decoy_palette_count = static_cast<int>(random.between(0, 2))};
         const int count = static_cast<int>(random.between(1, 2));
         for (int i = 0; i < count; ++i) {
-            PictureGroup group = groups[static_cast<std::size_t>(random.below(static_cast<int>(groups.size())))];
+            PictureGroup group =
+                groups[static_cast<std::size_t>(random.below(static_cast<int>(groups.size())))];
             const PictureGroup placed = random_group(group.pictures, random);
             group.order = placed.order, group.tail = placed.tail, group.place = placed.place;
             plan.groups.push_back(group);
         }
         GameFile segment = make_game_file(plan, random);
-        const auto keep = static_cast<std::size_t>(std::min<long long>(size - written, static_cast<long long>(segment.bytes.size())));
-        if (!write_file(name + ".DAT", segment.bytes.data(), keep, std::ios::app)) fail("cannot write " + name + ".DAT");
+        const auto keep = static_cast<std::size_t>(
+            std::min<long long>(size - written, static_cast<long long>(segment.bytes.size())));
+        if (!write_file(name + ".DAT", segment.bytes.data(), keep, std::ios::app))
+            fail("cannot write " + name + ".DAT");
         // Only the pictures and palettes that were kept whole.
         std::vector<TruthLine> kept;
         for (const TruthLine& line : segment.truth) {
             const long long bytes_per_pixel = line.kind == PictureKind::direct ? 2 : 1;
-            const bool whole = line.header + line.width_px * line.height_px * bytes_per_pixel <= static_cast<long long>(keep) &&
+            const bool whole = line.header + line.width_px * line.height_px * bytes_per_pixel <=
+                                   static_cast<long long>(keep) &&
                                line.palette_location + 511 <= static_cast<long long>(keep);
             if (whole) kept.push_back(line);
         }
@@ -266,7 +339,25 @@ int main(int argc, char** argv) {
         plan_corpus(file_count, random, sources, directory + "/scratch.ppm", pool);
     std::remove((directory + "/scratch.ppm").c_str());
 
+    // The sample files as the build writes them.
     std::string listing;
+    std::size_t total_bytes = 0;
+    const std::vector<std::uint8_t> sample_file = sample::make_sample_file();
+    const std::vector<std::uint8_t> direct_file = sample::make_direct_file();
+    if (!write_file(directory + "/SAMPLE.DAT", sample_file.data(), sample_file.size()) ||
+        !write_file(directory + "/DIRECT.DAT", direct_file.data(), direct_file.size())) {
+        fail("cannot write the sample files into " + directory);
+    }
+    write_text(directory + "/SAMPLE.truth.tsv",
+               truth_lines({{PictureKind::indexed, sample_palette_location, sample_picture_header,
+                             sample_picture_width_px, sample_picture_height_px}}));
+    write_text(directory + "/DIRECT.truth.tsv",
+               truth_lines({{PictureKind::direct, 0, 0, direct_picture_width_px,
+                             direct_picture_height_px}}));
+    total_bytes += sample_file.size() + direct_file.size();
+    listing +=
+        "SAMPLE.DAT and DIRECT.DAT: the sample files, as samples/sample_layout.h lays them out\n\n";
+
     for (std::size_t f = 0; f < plans.size(); ++f) {
         RandomStream file_random = random.split();
         const GameFile file = make_game_file(plans[f], file_random);
@@ -275,9 +366,13 @@ int main(int argc, char** argv) {
             fail("cannot write " + name + ".DAT");
         }
         write_text(directory + "/" + name + ".truth.tsv", truth_lines(file.truth));
-        listing += name + ".DAT, " + std::to_string(file.bytes.size()) + " bytes:\n" + file.listing + "\n";
+        listing +=
+            name + ".DAT, " + std::to_string(file.bytes.size()) + " bytes:\n" + file.listing + "\n";
+        total_bytes += file.bytes.size();
     }
-    write_text(directory + "/CORPUS.txt", listing);
+    const std::string makeup = makeup_of(plans, total_bytes);
+    std::fputs(makeup.c_str(), stdout);
+    write_text(directory + "/CORPUS.txt", makeup + "\n" + listing);
 
     for (int i = 4; i < argc; ++i) {
         const int mib = std::atoi(argv[i]);

@@ -116,14 +116,15 @@ std::optional<Picture> make_picture(const std::vector<PictureSource>& sources,
         if (request.width_px > 3 * cut_width || request.height_px > 3 * cut_height) continue;
         const int left = static_cast<int>(random.between(0, source.width_px - cut_width));
         const int top = static_cast<int>(random.between(0, source.height_px - cut_height));
-        const std::string cut = std::to_string(cut_width) + "x" + std::to_string(cut_height) +
-                                "+" + std::to_string(left) + "+" + std::to_string(top);
+        const std::string cut = std::to_string(cut_width) + "x" + std::to_string(cut_height) + "+" +
+                                std::to_string(left) + "+" + std::to_string(top);
         const std::string size =
             std::to_string(request.width_px) + "x" + std::to_string(request.height_px);
 
         std::string command = "convert " + quoted(source.input) + " -crop " + cut +
                               " +repage -resize " + quoted(size + "!");
-        std::string made = source.input + " " + cut + " to " + size;
+        std::string made = source.input.substr(source.input.find_last_of('/') + 1) + " " +
+                           cut + " to " + size;
         if (request.kind == PictureKind::indexed) {
             const bool dithered = request.dither == Dither::floyd_steinberg;
             command += dithered ? " -dither FloydSteinberg" : " +dither";
@@ -133,12 +134,13 @@ std::optional<Picture> make_picture(const std::vector<PictureSource>& sources,
         }
         command += " -depth 8 " + quoted("ppm:" + scratch);
         if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "failed: %s\n", command.c_str());
+            std::fprintf(stderr, "ImageMagick failed: %s\n", command.c_str());
             return std::nullopt;
         }
         const std::optional<Rgb> rgb = read_ppm(scratch);
         if (!rgb || rgb->width_px != request.width_px || rgb->height_px != request.height_px) {
-            std::fprintf(stderr, "ImageMagick wrote no %dx%d picture: %s\n", request.width_px, request.height_px, command.c_str());
+            std::fprintf(stderr, "ImageMagick wrote no %dx%d picture: %s\n", request.width_px,
+                         request.height_px, command.c_str());
             return std::nullopt;
         }
 

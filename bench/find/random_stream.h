@@ -11,7 +11,7 @@
 namespace find_bench {
 
 class RandomStream {
-public:
+  public:
     explicit RandomStream(std::uint64_t seed) : state_(seed) {}
 
     // SplitMix64.
@@ -47,7 +47,7 @@ public:
         }
     }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
