@@ -189,7 +189,10 @@ GameFile make_game_file(const GamePlan& plan, RandomStream& random) {
                 insert_at(body, last + 1, std::move(palette));
                 break;
             case PalettePlace::far_before:
-                if (first == 0) insert_at(body, 0, make_filler_chunk(random)), ++first;
+                if (first == 0) {
+                    insert_at(body, 0, make_filler_chunk(random));
+                    ++first;
+                }
                 insert_at(
                     body,
                     static_cast<std::size_t>(random.between(0, static_cast<long long>(first) - 1)),
@@ -259,25 +262,24 @@ GameFile make_game_file(const GamePlan& plan, RandomStream& random) {
     // told from the data, and a finder one byte off would be right.
     GameFile file;
     std::vector<std::size_t> offsets(body.size());
-    auto append_guarded = [&](const Bytes& bytes, bool is_picture, bool after_picture) {
+    ChunkRole last_role = ChunkRole::directory;
+    auto append = [&](const Bytes& bytes, ChunkRole role) {
         if (bytes.empty()) return;
-        if (!file.bytes.empty() && (is_picture || after_picture) &&
-            file.bytes.back() == bytes.front()) {
+        const bool picture_edge = role == ChunkRole::picture || last_role == ChunkRole::picture;
+        if (!file.bytes.empty() && picture_edge && file.bytes.back() == bytes.front()) {
             file.bytes.push_back(static_cast<std::uint8_t>(bytes.front() ^ 0x5A));
         }
         file.bytes.insert(file.bytes.end(), bytes.begin(), bytes.end());
+        last_role = role;
     };
-    bool after_picture = false;
     for (std::size_t i = 0; i < body.size(); ++i) {
-        const bool is_picture = body[i].role == ChunkRole::picture;
+        // A picture's width and height stay right before it.
         const std::size_t padding = (alignment - file.bytes.size() % alignment) % alignment;
         if (padding > 0 && body[i - 1].role != ChunkRole::dimensions) {
-            append_guarded(Bytes(padding, 0), false, after_picture);
-            after_picture = false;
+            append(Bytes(padding, 0), ChunkRole::filler);
         }
-        append_guarded(body[i].bytes, is_picture, after_picture);
+        append(body[i].bytes, body[i].role);
         offsets[i] = file.bytes.size() - body[i].bytes.size();
-        after_picture = is_picture;
     }
 
     if (has_directory) {
