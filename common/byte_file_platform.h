@@ -82,7 +82,7 @@ using FileSystemTypeQuery = std::int64_t (*)(Handle handle);
 FileSystemTypeQuery set_file_system_type_query(FileSystemTypeQuery query);
 
 // The length of a mapped window and the alignment of its offset.
-inline constexpr std::int64_t window_length = 256 * 1024;
+inline constexpr std::int64_t window_length = 128 * 1024;
 
 struct Mapped {
     const std::uint8_t* bytes = nullptr;  // null when the mapping was refused
