@@ -1,0 +1,169 @@
+#include "zorvanik-find/period_scan.h"
+
+#include <algorithm>
+
+#include "zorvanik-find/colour_space.h"
+
+namespace {
+
+// Bytes within this of each other count as alike: palettes that keep
+// shades of one colour side by side give neighbouring indices to them.
+constexpr int index_tolerance = 2;
+constexpr int colour_tolerance = 6;
+
+int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count) {
+    // Written so that the compiler turns it into wide byte compares.
+    int total = 0;
+    for (int k = 0; k < count; ++k) {
+        const auto shifted = static_cast<std::uint8_t>(a[k] - b[k] + index_tolerance);
+        total += shifted <= 2 * index_tolerance;
+    }
+    return total;
+}
+
+int count_alike_words(const std::uint8_t* a, const std::uint8_t* b, int count) {
+    int total = 0;
+    for (int k = 0; k < count; ++k) {
+        const auto first = static_cast<std::uint16_t>(a[2 * k] << 8 | a[2 * k + 1]);
+        const auto second = static_cast<std::uint16_t>(b[2 * k] << 8 | b[2 * k + 1]);
+        total += word_distance(first, second) <= colour_tolerance;
+    }
+    return total;
+}
+
+// Whether the bytes at one parity in [first, first + count) all have their
+// top bit clear, as the high bytes of colour words in a picture have: 0 or
+// 1 for the parity that does, -1 for neither.
+int clear_top_bit_parity(FileBytes bytes, ByteOffset first, ByteOffset count) {
+    unsigned set[2] = {0, 0};
+    const auto end = static_cast<std::size_t>(std::min<ByteOffset>(first + count, bytes.size()));
+    for (auto at = static_cast<std::size_t>(first); at < end; ++at) set[at & 1] += bytes[at] >> 7;
+    if (set[0] == 0 && set[1] != 0) return 0;
+    if (set[1] == 0 && set[0] != 0) return 1;
+    return -1;
+}
+
+struct OpenRegion {
+    PeriodicRegion region;
+    int misses = 0;
+};
+
+}  // namespace
+
+void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likeness likeness, int smallest,
+                            int largest, std::vector<int>& counts) {
+    counts.assign(static_cast<std::size_t>(largest) + 1, 0);
+    const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    const std::uint8_t* base = bytes.data() + first;
+    for (int period = smallest; period <= largest; ++period) {
+        const ByteOffset reach = first + static_cast<ByteOffset>(count + period) * pixel_bytes;
+        if (reach > size) break;
+        counts[period] = likeness == Likeness::colour
+                             ? count_alike_words(base, base + 2 * period, count)
+                             : count_alike_bytes(base, base + period, count);
+    }
+}
+
+std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const PeriodScanSettings& settings,
+                                                       const PassProgress& progress) {
+    std::vector<PeriodicRegion> found;
+    std::vector<OpenRegion> open;
+    std::vector<int> counts;
+    const int pixels = settings.window_pixels;
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    // A window that differs from its period's mean by this many alike
+    // pixels shows rows; one this alike at a period looks flat there.
+    const int clear_peak = pixels * 3 / 20;
+    const int flat = pixels * 9 / 10;
+
+    auto close_region = [&](OpenRegion& region) {
+        if (region.region.windows >= 1) found.push_back(region.region);
+    };
+
+    ByteOffset next_report = 0;
+    for (ByteOffset at = 0; at + pixels + smallest_width_px <= size; at += settings.window_stride_bytes) {
+        if (at >= next_report) {
+            progress.report(static_cast<std::uint64_t>(at), static_cast<std::uint64_t>(size));
+            next_report = at + (ByteOffset{1} << 20);
+        }
+        const bool words = clear_top_bit_parity(bytes, at, pixels + largest_period_bytes) >= 0;
+        const int largest = words ? largest_period_bytes : largest_width_px;
+        counts.assign(static_cast<std::size_t>(largest) + 1, 0);
+        const std::uint8_t* window = bytes.data() + at;
+        int best_period = 0;
+        int best_count = -1;
+        long sum = 0;
+        int periods = 0;
+        for (int period = smallest_width_px; period <= largest; ++period) {
+            if (at + pixels + period > size) break;
+            // Beyond 1024 only whole colour words can be rows.
+            if (period > largest_width_px && (period & 1) != 0) continue;
+            const int alike = count_alike_bytes(window, window + period, pixels);
+            counts[period] = alike;
+            sum += alike;
+            ++periods;
+            if (alike > best_count) {
+                best_count = alike;
+                best_period = period;
+            }
+        }
+        if (periods == 0) break;
+        const int mean = static_cast<int>(sum / periods);
+        const bool rows = best_count - mean >= clear_peak && best_count >= pixels / 4;
+
+        bool matched = false;
+        for (OpenRegion& region : open) {
+            const int period = region.region.period_bytes;
+            const int alike = period < static_cast<int>(counts.size()) ? counts[period] : 0;
+            const bool agrees = alike >= flat || (alike - mean >= clear_peak / 2 && 2 * alike >= best_count + mean);
+            if (agrees) {
+                region.region.last = at;
+                region.misses = 0;
+                if (rows) ++region.region.windows;
+                if (period == best_period) matched = true;
+                if (rows && alike * 20 >= best_count * 19) matched = true;
+            } else {
+                ++region.misses;
+            }
+        }
+        std::erase_if(open, [&](OpenRegion& region) {
+            if (region.misses <= 1) return false;
+            close_region(region);
+            return true;
+        });
+        if (rows && !matched) open.push_back({{at, at, best_period, 1}, 0});
+    }
+    for (OpenRegion& region : open) close_region(region);
+    std::sort(found.begin(), found.end(),
+              [](const PeriodicRegion& a, const PeriodicRegion& b) { return a.first < b.first; });
+    return found;
+}
+
+int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likeness likeness, int samples) {
+    const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
+    const int largest = largest_width_px;
+    const int window = 256;
+    std::vector<long> totals(static_cast<std::size_t>(largest) + 1, 0);
+    std::vector<int> counts;
+    const ByteOffset span = std::max<ByteOffset>(0, last - first - static_cast<ByteOffset>(window) * pixel_bytes);
+    const int windows = std::max(1, samples);
+    for (int sample = 0; sample < windows; ++sample) {
+        ByteOffset at = first + span * sample / windows;
+        if (likeness == Likeness::colour) at = first + ((at - first) & ~ByteOffset{1});
+        count_alike_at_periods(bytes, at, window, likeness, smallest_width_px, largest, counts);
+        for (int period = smallest_width_px; period <= largest; ++period) totals[period] += counts[period];
+    }
+    int best = smallest_width_px;
+    for (int period = smallest_width_px; period <= largest; ++period) {
+        if (totals[period] > totals[best]) best = period;
+    }
+    // Rows two or three apart are alike too; the picture's own row is the
+    // shortest period that does about as well.
+    for (int divisor : {3, 2}) {
+        if (best % divisor != 0) continue;
+        const int part = best / divisor;
+        if (part >= smallest_width_px && totals[part] * 100 >= totals[best] * 97) return part;
+    }
+    return best;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "zorvanik-find/candidate.h"
+#include "zorvanik-find/colour_space.h"
+
+// How natural a picture candidate looks: pixels side by side and one above
+// the other are close in colour, much closer than pixels picked anywhere in
+// the picture. Measured on a sample of pixel pairs, so that one picture can
+// be tried through many palettes quickly.
+
+struct PixelPair {
+    std::uint16_t first;  // a palette index, or a colour word for a direct picture
+    std::uint16_t second;
+};
+
+struct PixelPairs {
+    std::vector<PixelPair> across;  // horizontal neighbours
+    std::vector<PixelPair> down;    // vertical neighbours
+    std::vector<PixelPair> random;  // two pixels anywhere in the picture
+    int largest_index = 0;          // of the indices seen (indexed pictures)
+};
+
+// Up to `count` pairs of each kind, picked the same way on every run.
+PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count);
+
+struct Fit {
+    // 1 - (colour distance of unlike neighbours / that of unlike random
+    // pairs): how well the colours match where the pixel values differ.
+    // Through the wrong palette this is near 0.
+    double natural = 0;
+    // 1 - (colour distance one row apart / that of random pairs): how
+    // clearly the rows line up at this width.
+    double coherent = 0;
+};
+
+Fit fit_through_palette(const PixelPairs& pairs, const PaletteLevels& palette);
+Fit fit_direct(const PixelPairs& pairs);
