@@ -28,7 +28,6 @@ bool overlaps(ByteOffset a_first, ByteOffset a_end, ByteOffset b_first, ByteOffs
     return a_first < b_end && b_first < a_end;
 }
 
-bool index_alike(std::uint8_t a, std::uint8_t b) { return std::abs(a - b) <= 2; }
 
 struct PaletteChoice {
     ByteOffset offset = -1;
@@ -36,64 +35,120 @@ struct PaletteChoice {
     double plausibility = 0;
 };
 
-double choice_value(const Fit& fit, double plausibility) { return fit.natural + 0.05 * plausibility; }
+double choice_value(const Fit& fit, double plausibility) { return fit.natural + 0.3 * plausibility; }
 
+// The palettes worth trying for a picture, and among the offsets around
+// each (a palette's words alone do not tell where it starts to the byte)
+// the one through which the picture looks most natural.
 PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, const std::vector<PaletteCandidate>& palettes) {
     const PixelPairs quick = sample_pixel_pairs(bytes, picture, quick_pairs);
     const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
-    const int needed = full.largest_index + 1;
+    const int needed = full.entries_used;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    auto usable = [&](ByteOffset offset) {
+        return offset >= 0 && offset + 2 * needed <= size &&
+               !overlaps(offset, offset + 2 * needed, picture.header, picture.end()) &&
+               measure_palette(bytes, offset, needed).top_bit_set == 0;
+    };
+    auto plausibility_at = [&](ByteOffset offset) {
+        return palette_plausibility(measure_palette(bytes, offset, needed <= 16 ? 16 : needed <= 64 ? 64 : 256));
+    };
 
     struct Tried {
-        double natural;
+        double value;
         ByteOffset offset;
     };
+    auto by_value = [](const Tried& a, const Tried& b) { return a.value > b.value; };
     std::vector<Tried> tried;
     for (const PaletteCandidate& palette : palettes) {
-        if (palette.filled_entries < needed) continue;
-        if (overlaps(palette.offset, palette.offset + 2 * needed, picture.header, picture.end())) continue;
+        if (palette.filled_entries < needed || !usable(palette.offset)) continue;
         const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, palette.offset));
-        tried.push_back({fit.natural + 0.05 * palette.plausibility, palette.offset});
+        tried.push_back({choice_value(fit, palette.plausibility), palette.offset});
     }
-    std::sort(tried.begin(), tried.end(), [](const Tried& a, const Tried& b) { return a.natural > b.natural; });
+    std::sort(tried.begin(), tried.end(), by_value);
     if (tried.size() > 6) tried.resize(6);
+
+    // Around the best: every offset within 64 bytes, quickly.
+    std::vector<Tried> near;
+    std::vector<ByteOffset> looked;
+    for (const Tried& start : tried) {
+        for (ByteOffset offset = start.offset - 64; offset <= start.offset + 64; ++offset) {
+            if (std::find(looked.begin(), looked.end(), offset) != looked.end()) continue;
+            looked.push_back(offset);
+            if (!usable(offset)) continue;
+            const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, offset));
+            near.push_back({choice_value(fit, plausibility_at(offset)), offset});
+        }
+    }
+    std::sort(near.begin(), near.end(), by_value);
+    if (near.size() > 8) near.resize(8);
 
     PaletteChoice best;
     double best_value = -1;
-    std::vector<ByteOffset> looked;
-    for (const Tried& start : tried) {
-        for (ByteOffset offset = start.offset - 8; offset <= start.offset + 8; ++offset) {
-            if (offset < 0 || offset + 2 * needed > size) continue;
-            if (std::find(looked.begin(), looked.end(), offset) != looked.end()) continue;
-            looked.push_back(offset);
-            if (overlaps(offset, offset + 2 * needed, picture.header, picture.end())) continue;
-            const PaletteTraits used = measure_palette(bytes, offset, needed);
-            if (used.top_bit_set != 0) continue;
-            const int filled = needed <= 16 ? 16 : needed <= 64 ? 64 : 256;
-            const double plausibility = palette_plausibility(measure_palette(bytes, offset, std::max(filled, 16)));
-            const Fit fit = fit_through_palette(full, palette_levels_at(bytes, offset));
-            const double value = choice_value(fit, plausibility);
-            if (value > best_value) {
-                best_value = value;
-                best = {offset, fit, plausibility};
-            }
+    for (const Tried& candidate : near) {
+        const double plausibility = plausibility_at(candidate.offset);
+        const Fit fit = fit_through_palette(full, palette_levels_at(bytes, candidate.offset));
+        const double value = choice_value(fit, plausibility);
+        if (value > best_value) {
+            best_value = value;
+            best = {candidate.offset, fit, plausibility};
         }
     }
     return best;
+}
+
+// How far apart in colour pixels 1, 2, 3 and 4 rows apart are at `width`,
+// summed, on pixels spread over [first, end). At a wrong width every row
+// shifts the picture sideways once more, so the distance grows with the
+// rows; at the right one it grows only as the picture changes downwards.
+// (One row alone can mislead: shading dithered in a pattern that repeats
+// every few rows can be closer on the diagonal.)
+template <typename Colour>
+double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int width, Colour&& colour) {
+    double sum = 0;
+    for (int rows = 1; rows <= 4; ++rows) {
+        const ByteOffset reach = static_cast<ByteOffset>(rows) * width * pixel_bytes;
+        const ByteOffset last = end - reach - pixel_bytes;
+        if (last <= first) return 1e300;
+        const ByteOffset step = std::max<ByteOffset>(1, (last - first) / 4096 / pixel_bytes) * pixel_bytes;
+        long total = 0;
+        long pairs = 0;
+        for (ByteOffset at = first; at < last; at += step) {
+            total += colour_distance(colour(at), colour(at + reach));
+            ++pairs;
+        }
+        sum += static_cast<double>(total) / static_cast<double>(pairs);
+    }
+    return sum;
+}
+
+template <typename Colour>
+int closest_rows_width(ByteOffset first, ByteOffset end, int pixel_bytes, int around, Colour&& colour) {
+    int best_width = around;
+    double best_distance = 1e300;
+    for (int width = std::max(smallest_width_px, around - 4); width <= std::min(largest_width_px, around + 4);
+         ++width) {
+        const double distance = stacked_row_distance(first, end, pixel_bytes, width, colour);
+        if (distance < best_distance) {
+            best_distance = distance;
+            best_width = width;
+        }
+    }
+    return best_width;
 }
 
 // The indexed picture that a region of repeating bytes holds, if any.
 bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const PeriodScanSettings& settings,
                         const std::vector<PaletteCandidate>& palettes, Candidate& picture) {
     const ByteOffset window_end = region.last + settings.window_pixels;
-    const int width = best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 32);
-    const PixelGrid grid{0, 1, width};
+    int width = best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 32);
+    const int tolerance = index_tolerance_at(bytes, region.first, static_cast<int>(std::min<ByteOffset>(
+                                                                          4096, window_end - region.first + 256)));
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
-    const RowSpan rows = find_row_span(bytes, grid, region.first, window_end, reach,
-                                       [&](ByteOffset a, ByteOffset b) {
-                                           return index_alike(bytes[static_cast<std::size_t>(a)],
-                                                              bytes[static_cast<std::size_t>(b)]);
-                                       });
+    auto index_alike = [&](ByteOffset a, ByteOffset b) {
+        return std::abs(bytes[static_cast<std::size_t>(a)] - bytes[static_cast<std::size_t>(b)]) <= tolerance;
+    };
+    RowSpan rows = find_row_span(bytes, PixelGrid{0, 1, width}, region.first, window_end, reach, index_alike);
     picture = {PictureKind::indexed, -1, rows.header, width, rows.height_px, 0};
     if (picture.height_px < smallest_height_px || picture.width_px * picture.height_px < smallest_picture_px) {
         return false;
@@ -101,24 +156,27 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const Per
     PaletteChoice choice = choose_palette(bytes, picture, palettes);
     if (choice.offset < 0) return false;
 
-    // The rows once more, now by colour: neighbouring indices need not be
-    // like colours, and unlike indices may be.
+    // The width and the rows once more, now by colour: neighbouring indices
+    // need not be like colours, and unlike indices may be.
     const PaletteLevels palette = palette_levels_at(bytes, choice.offset);
+    const int colour_width =
+        closest_rows_width(picture.header, std::min<ByteOffset>(picture.end(), bytes.size()), 1, picture.width_px,
+                           [&](ByteOffset at) { return palette[bytes[static_cast<std::size_t>(at)]]; });
+    auto colour_alike = [&](ByteOffset a, ByteOffset b) {
+        return colour_distance(palette[bytes[static_cast<std::size_t>(a)]],
+                               palette[bytes[static_cast<std::size_t>(b)]]) <= 6;
+    };
     const ByteOffset last_row = picture.header + static_cast<ByteOffset>(picture.height_px - 1) * width;
-    const RowSpan by_colour = find_row_span(
-        bytes, grid, picture.header, last_row, std::max<ByteOffset>(64, width), [&](ByteOffset a, ByteOffset b) {
-            return colour_distance(palette[bytes[static_cast<std::size_t>(a)]],
-                                   palette[bytes[static_cast<std::size_t>(b)]]) <= 6;
-        });
-    if (by_colour.header != picture.header || by_colour.height_px != picture.height_px) {
-        Candidate refined = picture;
-        refined.header = by_colour.header;
-        refined.height_px = by_colour.height_px;
-        if (refined.height_px >= smallest_height_px) {
-            picture = refined;
-            const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
-            choice.fit = fit_through_palette(full, palette);
-        }
+    const RowSpan by_colour = find_row_span(bytes, PixelGrid{0, 1, colour_width}, picture.header, last_row,
+                                            std::max<ByteOffset>(64, width), colour_alike);
+    if (by_colour.height_px >= smallest_height_px &&
+        (by_colour.header != picture.header || by_colour.height_px != picture.height_px ||
+         colour_width != picture.width_px)) {
+        picture.header = by_colour.header;
+        picture.height_px = by_colour.height_px;
+        picture.width_px = colour_width;
+        const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
+        choice.fit = fit_through_palette(full, palette);
     }
     picture.palette_offset = choice.offset;
     picture.score = size_weight(picture) *
@@ -143,28 +201,10 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const Peri
     const ByteOffset base = parity;
     int width = region.period_bytes / 2;
     // The width to the pixel, by colour, around the period the bytes gave.
-    {
-        std::vector<int> counts;
-        long best_total = -1;
-        int best_width = width;
-        const int low = std::max(smallest_width_px, width - 2);
-        const int high = std::min(largest_width_px, width + 2);
-        std::vector<long> totals(static_cast<std::size_t>(high) + 1, 0);
-        const ByteOffset span = std::max<ByteOffset>(0, window_end - region.first);
-        for (int sample = 0; sample < 16; ++sample) {
-            ByteOffset at = region.first + span * sample / 16;
-            at += (at - base) & 1;
-            count_alike_at_periods(bytes, at, 256, Likeness::colour, low, high, counts);
-            for (int w = low; w <= high; ++w) totals[w] += counts[w];
-        }
-        for (int w = low; w <= high; ++w) {
-            if (totals[w] > best_total) {
-                best_total = totals[w];
-                best_width = w;
-            }
-        }
-        width = best_width;
-    }
+    const ByteOffset words_end = std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
+    width = closest_rows_width(region.first + ((region.first - base) & 1), words_end, 2, width, [&](ByteOffset at) {
+        return levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+    });
     const PixelGrid grid{base, 2, width};
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
     const RowSpan rows = find_row_span(bytes, grid, region.first, window_end, reach, [&](ByteOffset a, ByteOffset b) {

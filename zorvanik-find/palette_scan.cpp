@@ -10,7 +10,7 @@ namespace {
 
 constexpr int full_palette = 256;
 constexpr int smooth_step = 6;
-constexpr int neighbourhood_words = 16;
+constexpr int neighbourhood_words = 4;
 
 bool is_printable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -159,7 +159,9 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit
                 word(start) != word(start + 1)) {
                 for (int entries : {16, 64}) {
                     const PaletteTraits traits = measure_palette(bytes, scored.offset, entries);
-                    const ByteOffset rest_zero = window[2].zero - (traits.entries - traits.distinct);
+                    int leading_zero = 0;
+                    for (int entry = 0; entry < entries; ++entry) leading_zero += word(start + entry) == 0;
+                    const int rest_zero = window[2].zero - leading_zero;
                     if (rest_zero * 10 < (full_palette - entries) * 9) continue;
                     const double score = palette_plausibility(traits);
                     if (score > scored.score) scored = {score, scored.offset, entries};
@@ -167,6 +169,7 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit
             }
             ring[static_cast<std::size_t>(end % ring_size)] = start >= 0 && end <= words ? scored : Scored{0, 0, 0};
             // The start `neighbourhood` words back now has all its neighbours.
+            if (end < neighbourhood_words) continue;
             const Scored& middle = ring[static_cast<std::size_t>((end - neighbourhood_words) % ring_size)];
             if (middle.score <= 0.02) continue;
             bool highest = true;

@@ -35,7 +35,7 @@ PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries);
 double palette_plausibility(const PaletteTraits& traits);
 
 // Up to `limit` candidates, the most plausible first. Of a stretch of
-// offsets that all look like palettes only the best within 32 bytes is
+// offsets that all look like palettes only the best within 8 bytes is
 // kept: the offsets two bytes apart share 255 words.
 std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit,
                                                       const PassProgress& progress);

@@ -1,6 +1,8 @@
 #include "zorvanik-find/period_scan.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "zorvanik-find/colour_space.h"
 
@@ -11,14 +13,28 @@ namespace {
 constexpr int index_tolerance = 2;
 constexpr int colour_tolerance = 6;
 
-int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count) {
+int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count, int tolerance = index_tolerance) {
     // Written so that the compiler turns it into wide byte compares.
     int total = 0;
+    const auto shift = static_cast<std::uint8_t>(tolerance);
+    const auto width = static_cast<std::uint8_t>(2 * tolerance);
     for (int k = 0; k < count; ++k) {
-        const auto shifted = static_cast<std::uint8_t>(a[k] - b[k] + index_tolerance);
-        total += shifted <= 2 * index_tolerance;
+        const auto shifted = static_cast<std::uint8_t>(a[k] - b[k] + shift);
+        total += shifted <= width;
     }
     return total;
+}
+
+// Few values (a picture of 16 colours) are within 2 of each other by
+// chance too often; then only equal bytes count as alike.
+int tolerance_of(const std::uint8_t* bytes, int count) {
+    std::array<std::uint8_t, 256> seen{};
+    int distinct = 0;
+    for (int k = 0; k < count; ++k) {
+        distinct += seen[bytes[k]] == 0;
+        seen[bytes[k]] = 1;
+    }
+    return distinct > 20 ? index_tolerance : 0;
 }
 
 int count_alike_words(const std::uint8_t* a, const std::uint8_t* b, int count) {
@@ -50,18 +66,24 @@ struct OpenRegion {
 
 }  // namespace
 
+int index_tolerance_at(FileBytes bytes, ByteOffset first, int count) {
+    const auto available = static_cast<ByteOffset>(bytes.size()) - first;
+    return tolerance_of(bytes.data() + first, static_cast<int>(std::clamp<ByteOffset>(available, 0, count)));
+}
+
 void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likeness likeness, int smallest,
                             int largest, std::vector<int>& counts) {
     counts.assign(static_cast<std::size_t>(largest) + 1, 0);
     const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     const std::uint8_t* base = bytes.data() + first;
+    const int tolerance = likeness == Likeness::index ? index_tolerance_at(bytes, first, count) : 0;
     for (int period = smallest; period <= largest; ++period) {
         const ByteOffset reach = first + static_cast<ByteOffset>(count + period) * pixel_bytes;
         if (reach > size) break;
         counts[period] = likeness == Likeness::colour
                              ? count_alike_words(base, base + 2 * period, count)
-                             : count_alike_bytes(base, base + period, count);
+                             : count_alike_bytes(base, base + period, count, tolerance);
     }
 }
 
@@ -72,9 +94,7 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
     std::vector<int> counts;
     const int pixels = settings.window_pixels;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
-    // A window that differs from its period's mean by this many alike
-    // pixels shows rows; one this alike at a period looks flat there.
-    const int clear_peak = pixels * 3 / 20;
+    // A window this alike at a period looks flat there.
     const int flat = pixels * 9 / 10;
 
     auto close_region = [&](OpenRegion& region) {
@@ -91,6 +111,7 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
         const int largest = words ? largest_period_bytes : largest_width_px;
         counts.assign(static_cast<std::size_t>(largest) + 1, 0);
         const std::uint8_t* window = bytes.data() + at;
+        const int tolerance = tolerance_of(window, pixels);
         int best_period = 0;
         int best_count = -1;
         long sum = 0;
@@ -99,7 +120,7 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
             if (at + pixels + period > size) break;
             // Beyond 1024 only whole colour words can be rows.
             if (period > largest_width_px && (period & 1) != 0) continue;
-            const int alike = count_alike_bytes(window, window + period, pixels);
+            const int alike = count_alike_bytes(window, window + period, pixels, tolerance);
             counts[period] = alike;
             sum += alike;
             ++periods;
@@ -110,13 +131,16 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
         }
         if (periods == 0) break;
         const int mean = static_cast<int>(sum / periods);
-        const bool rows = best_count - mean >= clear_peak && best_count >= pixels / 4;
+        // A peak well above what chance gives among a thousand periods.
+        const double spread = std::sqrt(static_cast<double>(mean) + 1.0);
+        const bool rows = best_count - mean >= pixels / 16 && (best_count - mean) >= 5.5 * spread;
 
         bool matched = false;
         for (OpenRegion& region : open) {
             const int period = region.region.period_bytes;
             const int alike = period < static_cast<int>(counts.size()) ? counts[period] : 0;
-            const bool agrees = alike >= flat || (alike - mean >= clear_peak / 2 && 2 * alike >= best_count + mean);
+            const bool agrees = alike >= flat || (alike - mean >= std::max(pixels / 32.0, 3 * spread) &&
+                                                  2 * alike >= best_count + mean);
             if (agrees) {
                 region.region.last = at;
                 region.misses = 0;

@@ -17,7 +17,7 @@ inline constexpr int largest_period_bytes = 2 * largest_width_px;
 
 // How alike two pixels at one row length apart are taken to be.
 enum class Likeness {
-    index,   // bytes within 2 of each other (palettes often put like colours side by side)
+    index,   // bytes within a tolerance (palettes often put like colours side by side)
     colour,  // colour words whose three levels differ by 6 or less in sum
 };
 
@@ -40,6 +40,11 @@ struct PeriodScanSettings {
 // of colour words have) an even period up to 2048 bytes.
 std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const PeriodScanSettings& settings,
                                                        const PassProgress& progress);
+
+// How far apart two index bytes may be and still count as alike, for the
+// bytes from `first` on: 2, or 0 where there are few different values (a
+// picture of 16 colours), whose bytes are within 2 by chance too often.
+int index_tolerance_at(FileBytes bytes, ByteOffset first, int count);
 
 // For each period from `smallest` to `largest` pixels, how many of the
 // `count` pixels from `first` on are alike the pixel one period further

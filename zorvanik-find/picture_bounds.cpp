@@ -6,19 +6,26 @@
 
 namespace {
 
+enum class Neighbours { below, below_and_right };
+
 // Pixels [from, to) of the grid against the pixel one row on: the alike
 // flags and their running sums, with 0 where that pixel lies outside the file.
 class AlikeRun {
 public:
-    AlikeRun(FileBytes bytes, const PixelGrid& grid, ByteOffset from, ByteOffset to, const AlikePixels& alike)
+    // With `both`, a pixel counts only when it is alike its right-hand
+    // neighbour as well.
+    AlikeRun(FileBytes bytes, const PixelGrid& grid, ByteOffset from, ByteOffset to, const AlikePixels& alike,
+             Neighbours both = Neighbours::below)
         : from_(from), to_(std::max(from, to)), sums_(static_cast<std::size_t>(to_ - from_) + 1, 0) {
         const ByteOffset size = static_cast<ByteOffset>(bytes.size());
         for (ByteOffset k = from_; k < to_; ++k) {
             const ByteOffset at = grid.base + k * grid.pixel_bytes;
             const ByteOffset below = at + static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
             const bool inside = at >= 0 && below + grid.pixel_bytes <= size;
+            bool counted = inside && alike(at, below);
+            if (counted && both == Neighbours::below_and_right) counted = alike(at, at + grid.pixel_bytes);
             const std::size_t index = static_cast<std::size_t>(k - from_);
-            sums_[index + 1] = sums_[index] + (inside && alike(at, below) ? 1 : 0);
+            sums_[index + 1] = sums_[index] + (counted ? 1 : 0);
         }
     }
 
@@ -41,6 +48,20 @@ private:
 double row_rate(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const AlikePixels& alike) {
     const AlikeRun run(bytes, grid, row, row + grid.period_px, alike);
     return run.alike_in(row, row + grid.period_px) / grid.period_px;
+}
+
+// Whether the row from `row` lines up with the next as a picture's rows
+// do: alike often enough, and either nearly all alike (a flat stretch) or
+// clearly more alike one row on than a third of a row further, which
+// slowly changing data such as sound is not.
+bool row_continues(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const AlikePixels& alike,
+                   double threshold) {
+    const double rate = row_rate(bytes, grid, row, alike);
+    if (rate < threshold) return false;
+    if (rate >= 0.9) return true;
+    PixelGrid skewed = grid;
+    skewed.period_px = grid.period_px + std::max(3, grid.period_px / 3);
+    return rate >= 1.5 * row_rate(bytes, skewed, row, alike);
 }
 
 // Rows of a picture can be unlike the next at a sharp edge across it; up to
@@ -73,7 +94,7 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     for (int unlike = 0; first - period >= 0 && unlike <= tolerated_unlike_rows;) {
         const ByteOffset row = first - period * (unlike + 1);
         if (row < 0) break;
-        if (row_rate(bytes, grid, row, alike) >= threshold) {
+        if (row_continues(bytes, grid, row, alike, threshold)) {
             first = row;
             unlike = 0;
         } else {
@@ -83,7 +104,7 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     for (int unlike = 0; unlike <= tolerated_unlike_rows;) {
         const ByteOffset row = last + period * (unlike + 1);
         if (row + 2 * period > pixels) break;
-        if (row_rate(bytes, grid, row, alike) >= threshold) {
+        if (row_continues(bytes, grid, row, alike, threshold)) {
             last = row;
             unlike = 0;
         } else {
@@ -97,13 +118,36 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     const ByteOffset first_low = std::max<ByteOffset>(0, first - period);
     const ByteOffset first_high = std::min(pixels, first + period);
     const AlikeRun start_run(bytes, grid, first_low - period, first_high + inside_length, alike);
-    ByteOffset best_first = first;
+    ByteOffset rough_first = first;
     double best_score = -1e300;
     for (ByteOffset x = first_low; x <= first_high; ++x) {
         const ByteOffset before = std::min(period, x);
         const ByteOffset after = std::min(inside_length, pixels - x);
         const double score = threshold * static_cast<double>(before) - start_run.alike_in(x - before, x) +
                              start_run.alike_in(x, x + after) - threshold * static_cast<double>(after);
+        if (score > best_score) {
+            best_score = score;
+            rough_first = x;
+        }
+    }
+    // Then to the byte, over one fixed stretch around that (so that only
+    // the pixels between two starts decide between them), counting a pixel
+    // only when it is alike its right-hand neighbour as well: a byte before
+    // a picture is alike the pixel below it by chance now and then, but
+    // seldom alike both.
+    const ByteOffset fine_reach = 8;
+    const ByteOffset fine_from = std::max<ByteOffset>(0, rough_first - period);
+    const ByteOffset fine_to = std::min(pixels, rough_first + inside_length);
+    const AlikeRun fine_run(bytes, grid, fine_from, fine_to, alike, Neighbours::below_and_right);
+    const double both_rate =
+        std::max(0.02, fine_run.alike_in(rough_first, fine_to) / static_cast<double>(std::max<ByteOffset>(1, fine_to - rough_first)));
+    const double fine_threshold = both_rate / 2;
+    ByteOffset best_first = rough_first;
+    best_score = -1e300;
+    for (ByteOffset x = std::max(fine_from, rough_first - fine_reach); x <= std::min(fine_to, rough_first + fine_reach);
+         ++x) {
+        const double score = fine_threshold * static_cast<double>(x - fine_from) - fine_run.alike_in(fine_from, x) +
+                             fine_run.alike_in(x, fine_to) - fine_threshold * static_cast<double>(fine_to - x);
         if (score > best_score) {
             best_score = score;
             best_first = x;

@@ -94,11 +94,17 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
         pairs.random.push_back({value(one % width, one / width), value(other % width, other / width)});
     }
     if (pixel_bytes == 1) {
+        long below_16 = 0, below_64 = 0, seen = 0;
         for (const auto* list : {&pairs.across, &pairs.down, &pairs.random}) {
             for (const PixelPair& pair : *list) {
-                pairs.largest_index = std::max({pairs.largest_index, int{pair.first}, int{pair.second}});
+                for (std::uint16_t index : {pair.first, pair.second}) {
+                    below_16 += index < 16;
+                    below_64 += index < 64;
+                    ++seen;
+                }
             }
         }
+        pairs.entries_used = below_16 * 100 >= seen * 99 ? 16 : below_64 * 100 >= seen * 99 ? 64 : 256;
     }
     return pairs;
 }

@@ -20,7 +20,10 @@ struct PixelPairs {
     std::vector<PixelPair> across;  // horizontal neighbours
     std::vector<PixelPair> down;    // vertical neighbours
     std::vector<PixelPair> random;  // two pixels anywhere in the picture
-    int largest_index = 0;          // of the indices seen (indexed pictures)
+    // Palette entries that the picture needs: 16, 64 or 256, as few as
+    // hold 99 in 100 of the indices seen (a few stray bytes at its edges
+    // do not count).
+    int entries_used = 256;
 };
 
 // Up to `count` pairs of each kind, picked the same way on every run.

@@ -1,0 +1,139 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "support/game_file.h"
+#include "support/png_image.h"
+#include "support/process.h"
+
+namespace {
+
+class Finder : public ::testing::Test {
+protected:
+    ProgramRun find(const std::vector<std::string>& arguments) {
+        return run_redirected({.program = finder_path(), .arguments = arguments, .directory = directory_.path()});
+    }
+    std::string path(const std::string& name) const { return directory_.file(name); }
+    static std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+    // The numbers of a TSV line without its score.
+    static std::string numbers(const std::string& line) { return line.substr(0, line.rfind('\t')); }
+
+    ScopedTempDir directory_;
+};
+
+TEST_F(Finder, SampleFileFirstCandidate) {
+    const ProgramRun run =
+        run_redirected({.program = finder_path(), .arguments = {"--tsv", std::string(SAMPLE_DIRECTORY) + "/SAMPLE.DAT"}});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(numbers(first_line(run.output)), "indexed\t257\t960\t320\t200") << run.output;
+    // At most five lines, each of six fields, the score with four decimals.
+    EXPECT_LE(std::count(run.output.begin(), run.output.end(), '\n'), 5);
+    EXPECT_EQ(first_line(run.output).size() - first_line(run.output).rfind('\t'), 7u) << run.output;
+}
+
+TEST_F(Finder, DirectSampleIsFoundAsDirectColourFromItsFirstByte) {
+    const ProgramRun run = run_redirected(
+        {.program = finder_path(), .arguments = {"--tsv", "--top", "1", std::string(SAMPLE_DIRECTORY) + "/DIRECT.DAT"}});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_TRUE(run.output.starts_with("direct\t-\t0\t")) << run.output;
+}
+
+TEST_F(Finder, GeneratedFileWithKnownTruth) {
+    using namespace game_file;
+    const Scene scene = draw_scene(77, 61, 2);
+    const Palette palette = palette_for(scene, 256, 2);
+    Builder file;
+    file.add_directory(12, 2);
+    file.add_text("Copyright notice and some words of a story that the game tells. ");
+    const std::int64_t palette_offset = file.add_palette(palette);
+    file.add_noise(333, 2);
+    const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 256));
+    file.add_sound(5000, 2);
+    write_file(path("GAME.DAT"), std::string(file.bytes().begin(), file.bytes().end()));
+
+    const ProgramRun run = find({"--tsv", "GAME.DAT"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(numbers(first_line(run.output)),
+              "indexed\t" + std::to_string(palette_offset + 1) + "\t" + std::to_string(header) + "\t77\t61")
+        << run.output;
+}
+
+TEST_F(Finder, BadInputGetsOneLineAndAStatus) {
+    write_file(path("EMPTY.DAT"), "");
+    mkdir(path("FOLDER").c_str(), 0755);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string errors;
+        int status;
+    };
+    const Case cases[] = {
+        {{"MISSING.DAT"}, "zorvanik-find: cannot open MISSING.DAT: No such file or directory\n", 1},
+        {{"FOLDER"}, "zorvanik-find: FOLDER is a directory, not a data file\n", 1},
+        {{"EMPTY.DAT"}, "zorvanik-find: EMPTY.DAT is empty\n", 1},
+        {{}, "zorvanik-find: no data file named (see zorvanik-find --help)\n", 2},
+        {{"--frobnicate", "A.DAT"}, "zorvanik-find: unknown option --frobnicate (see zorvanik-find --help)\n", 2},
+        {{"--top", "0", "A.DAT"}, "zorvanik-find: --top needs a whole number from 1 on (see zorvanik-find --help)\n", 2},
+        {{"--save", "1"}, "zorvanik-find: --save needs a rank from 1 on and the name of the PNG to write (see zorvanik-find --help)\n", 2},
+        {{"A.DAT", "B.DAT"}, "zorvanik-find: one data file at a time (A.DAT, B.DAT) (see zorvanik-find --help)\n", 2},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = find(c.arguments);
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.exit_status, c.status) << c.errors;
+        EXPECT_EQ(run.output, "");
+    }
+}
+
+TEST_F(Finder, NothingFoundIsAnAnswer) {
+    game_file::Builder file;
+    file.add_noise(40000, 3);
+    write_file(path("NOISE.DAT"), std::string(file.bytes().begin(), file.bytes().end()));
+    ProgramRun run = find({"NOISE.DAT"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, "NOISE.DAT: 40000 bytes\nNo pictures found\n");
+    run = find({"--tsv", "NOISE.DAT"});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "No pictures found\n");
+}
+
+// The saved PNG holds what velbrum writes for the same numbers, pixel for
+// pixel, up to the picture's own size.
+TEST_F(Finder, SavedPictureIsWhatVelbrumWrites) {
+    write_file(path("SAMPLE.DAT"), read_file(std::string(SAMPLE_DIRECTORY) + "/SAMPLE.DAT"));
+    ProgramRun run = find({"--tsv", "--save", "1", "ONE.png", "SAMPLE.DAT"});
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    const std::optional<RgbImage> saved = read_rgb_png(path("ONE.png"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->width, 320);
+    EXPECT_EQ(saved->height, 200);
+    run = run_redirected({.program = velbrum_path(), .arguments = {"SAMPLE.DAT"}, .input = "257\n960\nOUT.RAW\n",
+                          .directory = directory_.path()});
+    ASSERT_EQ(run.exit_status, 0);
+    const std::string raw = read_file(path("OUT.RAW"));
+    ASSERT_GE(raw.size(), saved->rgb.size());
+    EXPECT_TRUE(std::equal(saved->rgb.begin(), saved->rgb.end(), raw.begin(),
+                           [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+}
+
+TEST_F(Finder, RefusesToOverwriteTheDataFile) {
+    const std::string bytes = read_file(std::string(SAMPLE_DIRECTORY) + "/SAMPLE.DAT");
+    write_file(path("SAMPLE.DAT"), bytes);
+    ASSERT_EQ(link(path("SAMPLE.DAT").c_str(), path("OTHER.png").c_str()), 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--save", "1", "./SAMPLE.DAT", "SAMPLE.DAT"},
+          std::vector<std::string>{"--png", "OTHER.png", "SAMPLE.DAT"}}) {
+        const ProgramRun run = find(arguments);
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, "zorvanik-find: " + arguments[arguments.size() - 2] +
+                                  " is the data file; it is not overwritten\n");
+    }
+    EXPECT_EQ(read_file(path("SAMPLE.DAT")), bytes);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "zorvanik-find/finder.h"
+
+#include <gtest/gtest.h>
+
+#include "support/game_file.h"
+#include "zorvanik-find/listing.h"
+
+namespace {
+
+using namespace game_file;
+
+std::string listing_of(const std::vector<Candidate>& found) {
+    std::string text;
+    for (const Candidate& candidate : found) text += tsv_line(candidate);
+    return text;
+}
+
+struct Truth {
+    PictureKind kind;
+    std::int64_t palette_offset;
+    std::int64_t header;
+    int width_px;
+    int height_px;
+};
+
+void expect_first(const std::vector<std::uint8_t>& bytes, const Truth& truth) {
+    const std::vector<Candidate> found = find_pictures(bytes);
+    ASSERT_FALSE(found.empty());
+    const Candidate expected{truth.kind, truth.palette_offset, truth.header, truth.width_px, truth.height_px, 0};
+    // The numbers without the score.
+    auto numbers = [](const Candidate& c) { return tsv_line(c).substr(0, tsv_line(c).rfind('\t')); };
+    EXPECT_EQ(numbers(found.front()), numbers(expected)) << listing_of(found);
+}
+
+TEST(Finder, IndexedPicturesAmongOtherData) {
+    struct Case {
+        int width_px;
+        int height_px;
+        int colours;
+        std::uint32_t seed;
+    };
+    for (const Case& c : {Case{77, 61, 256, 2}, Case{333, 120, 64, 3}}) {
+        SCOPED_TRACE("width " + std::to_string(c.width_px) + " seed " + std::to_string(c.seed));
+        const Scene scene = draw_scene(c.width_px, c.height_px, c.seed);
+        const Palette palette = palette_for(scene, c.colours, c.seed);
+        Builder file;
+        file.add_directory(12, c.seed);
+        file.add_text("Copyright notice and some words of a story that the game tells. ");
+        const std::int64_t palette_offset = file.add_palette(palette);
+        file.add_noise(333, c.seed);
+        const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, c.colours));
+        file.add_sound(5000, c.seed);
+        expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, c.width_px, c.height_px});
+    }
+}
+
+TEST(Finder, DirectColourPicture) {
+    const Scene scene = draw_scene(150, 90, 7);
+    Builder file;
+    file.add_directory(5, 7);
+    file.add_noise(1001, 7);
+    const std::int64_t header = file.add_direct(direct_pixels(scene));
+    file.add_sound(3000, 7);
+    expect_first(file.bytes(), {PictureKind::direct, -1, header, 150, 90});
+}
+
+TEST(Finder, NothingInNoiseTextAndSound) {
+    Builder file;
+    file.add_noise(50000, 9);
+    file.add_text(std::string(3000, 'a'));
+    file.add_sound(20000, 9);
+    file.add_zeros(4000);
+    EXPECT_EQ(listing_of(find_pictures(file.bytes())), "");
+}
+
+}  // namespace
