@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int palette_candidate_limit = 1024;
+constexpr int first_pairs = 128;
+constexpr int first_palettes = 384;
 constexpr int quick_pairs = 384;
 constexpr int full_pairs = 4096;
 constexpr int smallest_height_px = 4;
@@ -24,6 +26,14 @@ double size_weight(const Candidate& picture) {
     return 1.0 - std::exp(-pixels / 3000.0);
 }
 
+// A picture lines up row under row (coherent) and looks smooth where its
+// pixel values change (natural); tables of numbers have the one without
+// the other, so the two are multiplied.
+double picture_score(const Candidate& picture, const Fit& fit, double palette_plausibility) {
+    const double looks = std::sqrt(std::max(0.0, fit.coherent) * std::max(0.0, fit.natural));
+    return size_weight(picture) * looks * (0.7 + 0.3 * palette_plausibility);
+}
+
 bool overlaps(ByteOffset a_first, ByteOffset a_end, ByteOffset b_first, ByteOffset b_end) {
     return a_first < b_end && b_first < a_end;
 }
@@ -33,6 +43,7 @@ struct PaletteChoice {
     ByteOffset offset = -1;
     Fit fit;
     double plausibility = 0;
+    int entries_used = 256;
 };
 
 double choice_value(const Fit& fit, double plausibility) { return fit.natural + 0.3 * plausibility; }
@@ -41,6 +52,7 @@ double choice_value(const Fit& fit, double plausibility) { return fit.natural + 
 // each (a palette's words alone do not tell where it starts to the byte)
 // the one through which the picture looks most natural.
 PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, const std::vector<PaletteCandidate>& palettes) {
+    const PixelPairs first = sample_pixel_pairs(bytes, picture, first_pairs);
     const PixelPairs quick = sample_pixel_pairs(bytes, picture, quick_pairs);
     const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
     const int needed = full.entries_used;
@@ -48,10 +60,10 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, const st
     auto usable = [&](ByteOffset offset) {
         return offset >= 0 && offset + 2 * needed <= size &&
                !overlaps(offset, offset + 2 * needed, picture.header, picture.end()) &&
-               measure_palette(bytes, offset, needed).top_bit_set == 0;
+               top_bits_clear(bytes, offset, needed);
     };
     auto plausibility_at = [&](ByteOffset offset) {
-        return palette_plausibility(measure_palette(bytes, offset, needed <= 16 ? 16 : needed <= 64 ? 64 : 256));
+        return palette_plausibility(measure_palette(bytes, offset, needed));
     };
 
     struct Tried {
@@ -60,19 +72,21 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, const st
     };
     auto by_value = [](const Tried& a, const Tried& b) { return a.value > b.value; };
     std::vector<Tried> tried;
+    int considered = 0;
     for (const PaletteCandidate& palette : palettes) {
         if (palette.filled_entries < needed || !usable(palette.offset)) continue;
-        const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, palette.offset));
+        if (++considered > first_palettes) break;
+        const Fit fit = fit_through_palette(first, palette_levels_at(bytes, palette.offset));
         tried.push_back({choice_value(fit, palette.plausibility), palette.offset});
     }
     std::sort(tried.begin(), tried.end(), by_value);
-    if (tried.size() > 6) tried.resize(6);
+    if (tried.size() > 3) tried.resize(3);
 
-    // Around the best: every offset within 64 bytes, quickly.
+    // Around the best: every offset within 48 bytes, quickly.
     std::vector<Tried> near;
     std::vector<ByteOffset> looked;
     for (const Tried& start : tried) {
-        for (ByteOffset offset = start.offset - 64; offset <= start.offset + 64; ++offset) {
+        for (ByteOffset offset = start.offset - 48; offset <= start.offset + 48; ++offset) {
             if (std::find(looked.begin(), looked.end(), offset) != looked.end()) continue;
             looked.push_back(offset);
             if (!usable(offset)) continue;
@@ -91,7 +105,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, const st
         const double value = choice_value(fit, plausibility);
         if (value > best_value) {
             best_value = value;
-            best = {candidate.offset, fit, plausibility};
+            best = {candidate.offset, fit, plausibility, needed};
         }
     }
     return best;
@@ -122,65 +136,81 @@ double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, i
     return sum;
 }
 
+// The widths around `around`, those whose rows are closest first.
 template <typename Colour>
-int closest_rows_width(ByteOffset first, ByteOffset end, int pixel_bytes, int around, Colour&& colour) {
-    int best_width = around;
-    double best_distance = 1e300;
+std::vector<int> widths_by_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int around,
+                                        Colour&& colour) {
+    std::vector<std::pair<double, int>> measured;
     for (int width = std::max(smallest_width_px, around - 4); width <= std::min(largest_width_px, around + 4);
          ++width) {
-        const double distance = stacked_row_distance(first, end, pixel_bytes, width, colour);
-        if (distance < best_distance) {
-            best_distance = distance;
-            best_width = width;
-        }
+        measured.push_back({stacked_row_distance(first, end, pixel_bytes, width, colour), width});
     }
-    return best_width;
+    std::sort(measured.begin(), measured.end());
+    std::vector<int> widths;
+    for (const auto& [distance, width] : measured) widths.push_back(width);
+    return widths;
+}
+
+// The width of a picture whose first and last pixel are known: a picture is
+// whole rows, so of the widths that divide its length the one with the
+// closest rows (some pictures are closer on a slant than straight down, so
+// the closest rows alone can be a pixel off). The closest of all when none
+// divides it.
+int width_of_span(const std::vector<int>& widths, ByteOffset pixels) {
+    for (int width : widths) {
+        if (pixels % width == 0 && pixels / width >= smallest_height_px) return width;
+    }
+    return widths.front();
 }
 
 // The indexed picture that a region of repeating bytes holds, if any.
 bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const PeriodScanSettings& settings,
                         const std::vector<PaletteCandidate>& palettes, Candidate& picture) {
     const ByteOffset window_end = region.last + settings.window_pixels;
-    int width = best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 32);
-    const int tolerance = index_tolerance_at(bytes, region.first, static_cast<int>(std::min<ByteOffset>(
-                                                                          4096, window_end - region.first + 256)));
+    const int width = best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 16);
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
-    auto index_alike = [&](ByteOffset a, ByteOffset b) {
-        return std::abs(bytes[static_cast<std::size_t>(a)] - bytes[static_cast<std::size_t>(b)]) <= tolerance;
+    auto same_byte = [&](ByteOffset a, ByteOffset b) {
+        return bytes[static_cast<std::size_t>(a)] == bytes[static_cast<std::size_t>(b)];
     };
-    RowSpan rows = find_row_span(bytes, PixelGrid{0, 1, width}, region.first, window_end, reach, index_alike);
-    picture = {PictureKind::indexed, -1, rows.header, width, rows.height_px, 0};
-    if (picture.height_px < smallest_height_px || picture.width_px * picture.height_px < smallest_picture_px) {
-        return false;
-    }
+    // The stretch known to repeat stands for the picture while its palette
+    // is chosen; its rows are found once the colours are known.
+    const ByteOffset core_rows = (window_end + region.period_bytes - region.first) / width;
+    picture = {PictureKind::indexed, -1, region.first, width,
+               static_cast<int>(std::clamp<ByteOffset>(core_rows, 1, (static_cast<ByteOffset>(bytes.size()) - region.first) / width)),
+               0};
+    if (picture.height_px < 2) return false;
     PaletteChoice choice = choose_palette(bytes, picture, palettes);
     if (choice.offset < 0) return false;
 
     // The width and the rows once more, now by colour: neighbouring indices
     // need not be like colours, and unlike indices may be.
     const PaletteLevels palette = palette_levels_at(bytes, choice.offset);
-    const int colour_width =
-        closest_rows_width(picture.header, std::min<ByteOffset>(picture.end(), bytes.size()), 1, picture.width_px,
-                           [&](ByteOffset at) { return palette[bytes[static_cast<std::size_t>(at)]]; });
+    auto colour_of = [&](ByteOffset at) { return palette[bytes[static_cast<std::size_t>(at)]]; };
+    const std::vector<int> widths = widths_by_row_distance(
+        picture.header, std::min<ByteOffset>(picture.end(), bytes.size()), 1, picture.width_px, colour_of);
+    const int colour_width = widths.front();
     auto colour_alike = [&](ByteOffset a, ByteOffset b) {
         return colour_distance(palette[bytes[static_cast<std::size_t>(a)]],
                                palette[bytes[static_cast<std::size_t>(b)]]) <= 6;
     };
-    const ByteOffset last_row = picture.header + static_cast<ByteOffset>(picture.height_px - 1) * width;
-    const RowSpan by_colour = find_row_span(bytes, PixelGrid{0, 1, colour_width}, picture.header, last_row,
-                                            std::max<ByteOffset>(64, width), colour_alike);
-    if (by_colour.height_px >= smallest_height_px &&
-        (by_colour.header != picture.header || by_colour.height_px != picture.height_px ||
-         colour_width != picture.width_px)) {
+    const RowSpan by_colour =
+        find_row_span(bytes, PixelGrid{0, 1, colour_width}, region.first, window_end, reach,
+                      RowRules{colour_alike, same_byte, [&](ByteOffset at) {
+                                   return bytes[static_cast<std::size_t>(at)] < choice.entries_used;
+                               }});
+    if (by_colour.height_px < smallest_height_px) return false;
+    {
         picture.header = by_colour.header;
-        picture.height_px = by_colour.height_px;
-        picture.width_px = colour_width;
+        picture.width_px = width_of_span(widths, by_colour.end - by_colour.header);
+        const ByteOffset length = by_colour.end - by_colour.header;
+        picture.height_px = length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px)
+                                                          : by_colour.height_px;
         const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
         choice.fit = fit_through_palette(full, palette);
     }
+    if (picture.width_px * picture.height_px < smallest_picture_px) return false;
     picture.palette_offset = choice.offset;
-    picture.score = size_weight(picture) *
-                    (0.4 * choice.fit.coherent + 0.4 * choice.fit.natural + 0.2 * choice.plausibility);
+    picture.score = picture_score(picture, choice.fit, choice.plausibility);
     return true;
 }
 
@@ -202,21 +232,28 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const Peri
     int width = region.period_bytes / 2;
     // The width to the pixel, by colour, around the period the bytes gave.
     const ByteOffset words_end = std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
-    width = closest_rows_width(region.first + ((region.first - base) & 1), words_end, 2, width, [&](ByteOffset at) {
-        return levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
-    });
+    auto colour_of = [&](ByteOffset at) { return levels_of_word(word_at(bytes, static_cast<std::size_t>(at))); };
+    const std::vector<int> widths =
+        widths_by_row_distance(region.first + ((region.first - base) & 1), words_end, 2, width, colour_of);
+    width = widths.front();
     const PixelGrid grid{base, 2, width};
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
-    const RowSpan rows = find_row_span(bytes, grid, region.first, window_end, reach, [&](ByteOffset a, ByteOffset b) {
-        return word_distance(word_at(bytes, static_cast<std::size_t>(a)), word_at(bytes, static_cast<std::size_t>(b))) <=
-               6;
-    });
+    auto word_of = [&](ByteOffset at) { return word_at(bytes, static_cast<std::size_t>(at)); };
+    // Colour words hold their colours themselves, so alike is as good as the
+    // same here: there is no palette to make unrelated bytes look flat.
+    auto alike = [&](ByteOffset a, ByteOffset b) { return word_distance(word_of(a), word_of(b)) <= 6; };
+    const RowRules rules{alike, alike, [&](ByteOffset at) { return bytes[static_cast<std::size_t>(at)] < 0x80; }};
+    RowSpan rows = find_row_span(bytes, grid, region.first, window_end, reach, rules);
+    const ByteOffset words = (rows.end - rows.header) / 2;
+    width = width_of_span(widths, words);
+    if (words % width == 0) rows.height_px = static_cast<int>(words / width);
     picture = {PictureKind::direct, -1, rows.header, width, rows.height_px, 0};
     if (picture.height_px < smallest_height_px || picture.width_px * picture.height_px < smallest_picture_px) {
         return false;
     }
     const Fit fit = fit_direct(sample_pixel_pairs(bytes, picture, full_pairs));
-    picture.score = size_weight(picture) * (0.45 * fit.coherent + 0.45 * fit.natural + 0.1);
+    // Colour words carry their own colours: as plausible as a good palette.
+    picture.score = picture_score(picture, fit, 0.8);
     return true;
 }
 
@@ -235,6 +272,13 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     std::size_t done = 0;
     for (const PeriodicRegion& region : regions) {
         progress.report(done++, regions.size());
+        // A region inside a picture already found is that picture seen at
+        // another period (rows two apart, or a slant).
+        const ByteOffset core_end = region.last + settings.window_pixels;
+        const bool known = std::any_of(found.begin(), found.end(), [&](const Candidate& c) {
+            return region.first >= c.header && core_end <= c.end();
+        });
+        if (known) continue;
         Candidate picture;
         if (region.period_bytes <= largest_width_px && indexed_picture_of(bytes, region, settings, palettes, picture)) {
             found.push_back(picture);

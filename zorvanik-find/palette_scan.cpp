@@ -55,13 +55,84 @@ struct Scored {
     bool operator>(const Scored& other) const { return score > other.score; }
 };
 
+// Every palette start in the run of clear words [run_start, run_end) of one
+// parity: the 256 words from the start, measured as they slide along, and
+// the starts that score highest within 8 bytes offered.
+template <typename Word, typename Offer>
+void scan_run(FileBytes bytes, int parity, ByteOffset run_start, ByteOffset run_end,
+              std::vector<std::uint16_t>& counts, Word&& word, Offer&& offer) {
+    SlidingSums window;
+    window.length = full_palette;
+    int distinct = 0;
+    constexpr int ring_size = 2 * neighbourhood_words + 1;
+    std::array<Scored, ring_size> ring{};
+    auto smooth_after = [&](ByteOffset index) { return word_distance(word(index), word(index + 1)) <= smooth_step; };
+    // `end` is one past the newest word; the window starts at end - 256.
+    for (ByteOffset end = run_start + 1; end <= run_end + neighbourhood_words; ++end) {
+        if (end <= run_end) {
+            const ByteOffset newest = end - 1;
+            const std::uint16_t w = word(newest);
+            window.add(traits_of(w), 1);
+            if (newest > run_start && smooth_after(newest - 1)) ++window.smooth;
+            if (counts[w]++ == 0) ++distinct;
+            if (newest - run_start >= full_palette) {
+                const ByteOffset oldest = newest - full_palette;
+                window.add(traits_of(word(oldest)), -1);
+                if (smooth_after(oldest)) --window.smooth;
+                if (--counts[word(oldest)] == 0) --distinct;
+            }
+        }
+        const ByteOffset start = end - full_palette;
+        const bool complete = start >= run_start && end <= run_end;
+        Scored scored{0, parity + 2 * start, full_palette};
+        if (complete) {
+            const PaletteTraits traits{full_palette, 0, distinct, window.green_bit, window.text_like, window.smooth,
+                                       window.dark};
+            scored.score = palette_plausibility(traits);
+            // A palette that fills only its first 16 or 64 entries: the rest are 0.
+            if (window.zero >= 128 && word(start) != word(start + 1)) {
+                for (int entries : {16, 64}) {
+                    const PaletteTraits part = measure_palette(bytes, scored.offset, entries);
+                    int leading_zero = 0;
+                    for (int entry = 0; entry < entries; ++entry) leading_zero += word(start + entry) == 0;
+                    const int rest_zero = window.zero - leading_zero;
+                    if (rest_zero * 10 < (full_palette - entries) * 9) continue;
+                    const double score = palette_plausibility(part);
+                    if (score > scored.score) scored = {score, scored.offset, entries};
+                }
+            }
+        }
+        ring[static_cast<std::size_t>(end % ring_size)] = complete ? scored : Scored{0, 0, 0};
+        // The start `neighbourhood` words back now has all its neighbours.
+        const Scored& middle = ring[static_cast<std::size_t>((end + ring_size - neighbourhood_words) % ring_size)];
+        if (middle.score <= 0.02) continue;
+        bool highest = true;
+        for (const Scored& other : ring) {
+            if (other.score > middle.score || (other.score == middle.score && other.offset < middle.offset)) {
+                highest = false;
+                break;
+            }
+        }
+        if (highest) offer(middle);
+    }
+    // Leave the counts at 0 for the next run.
+    for (ByteOffset index = std::max(run_start, run_end - full_palette); index < run_end; ++index) --counts[word(index)];
+}
+
 }  // namespace
 
 PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries) {
     PaletteTraits traits;
     traits.entries = entries;
-    std::vector<std::uint16_t> words;
-    words.reserve(static_cast<std::size_t>(entries));
+    // Distinct words counted with a table of when each was last seen, so
+    // that measuring costs only the entries themselves.
+    thread_local std::vector<std::uint32_t> seen_in(65536, 0);
+    thread_local std::uint32_t measuring = 0;
+    if (++measuring == 0) {
+        std::fill(seen_in.begin(), seen_in.end(), 0);
+        measuring = 1;
+    }
+    std::uint16_t previous = 0;
     for (int entry = 0; entry < entries; ++entry) {
         const auto at = static_cast<std::size_t>(offset) + 2 * static_cast<std::size_t>(entry);
         const std::uint16_t word = at + 1 < bytes.size() ? word_at(bytes, at) : 0;
@@ -70,12 +141,23 @@ PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries) {
         traits.green_bit += t.green_bit;
         traits.text_like += t.text_like;
         traits.dark += t.dark;
-        if (!words.empty() && word_distance(words.back(), word) <= smooth_step) ++traits.smooth_steps;
-        words.push_back(word);
+        if (entry > 0 && word_distance(previous, word) <= smooth_step) ++traits.smooth_steps;
+        if (seen_in[word] != measuring) {
+            seen_in[word] = measuring;
+            ++traits.distinct;
+        }
+        previous = word;
     }
-    std::sort(words.begin(), words.end());
-    traits.distinct = static_cast<int>(std::unique(words.begin(), words.end()) - words.begin());
     return traits;
+}
+
+bool top_bits_clear(FileBytes bytes, ByteOffset offset, int entries) {
+    const ByteOffset end = offset + 2 * static_cast<ByteOffset>(entries);
+    if (offset < 0 || end > static_cast<ByteOffset>(bytes.size())) return false;
+    for (ByteOffset at = offset; at < end; at += 2) {
+        if (bytes[static_cast<std::size_t>(at)] >= 0x80) return false;
+    }
+    return true;
 }
 
 double palette_plausibility(const PaletteTraits& traits) {
@@ -108,78 +190,28 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit
     std::vector<std::uint16_t> counts(65536, 0);
     for (int parity = 0; parity < 2; ++parity) {
         const ByteOffset words = (size - parity) / 2;
-        if (words < 16) continue;
-        std::fill(counts.begin(), counts.end(), 0);
-        SlidingSums window[3];
-        const int lengths[3] = {16, 64, full_palette};
-        for (int k = 0; k < 3; ++k) window[k].length = lengths[k];
-        int distinct = 0;
-        // Scores of the last 2 * neighbourhood + 1 window starts, to keep a
-        // start only when none near it scores higher.
-        constexpr int ring_size = 2 * neighbourhood_words + 1;
-        std::array<Scored, ring_size> ring{};
         auto word = [&](ByteOffset index) { return word_at(bytes, static_cast<std::size_t>(parity + 2 * index)); };
+        auto clear = [&](ByteOffset index) { return bytes[static_cast<std::size_t>(parity + 2 * index)] < 0x80; };
         ByteOffset next_report = 0;
-        // `end` is one past the newest word; the windows start at end - length.
-        for (ByteOffset end = 1; end <= words + neighbourhood_words; ++end) {
-            if (end <= words) {
-                const ByteOffset newest = end - 1;
-                if (newest >= next_report) {
-                    progress.report(static_cast<std::uint64_t>(parity * words + newest),
-                                    static_cast<std::uint64_t>(2 * words));
-                    next_report = newest + (ByteOffset{1} << 19);
-                }
-                const std::uint16_t w = word(newest);
-                const WordTraits t = traits_of(w);
-                for (int k = 0; k < 3; ++k) {
-                    window[k].add(t, 1);
-                    if (newest >= 1 && word_distance(word(newest - 1), w) <= smooth_step) ++window[k].smooth;
-                    if (newest >= lengths[k]) {
-                        const ByteOffset oldest = newest - lengths[k];
-                        window[k].add(traits_of(word(oldest)), -1);
-                        if (word_distance(word(oldest), word(oldest + 1)) <= smooth_step) --window[k].smooth;
-                    }
-                }
-                if (counts[w]++ == 0) ++distinct;
-                if (newest >= full_palette) {
-                    const std::uint16_t gone = word(newest - full_palette);
-                    if (--counts[gone] == 0) --distinct;
-                }
+        // Only runs of at least 256 words with bit 15 clear can hold a
+        // palette; most data has a top bit set every few words and is
+        // passed over at once.
+        for (ByteOffset run_start = 0; run_start < words;) {
+            if (run_start >= next_report) {
+                progress.report(static_cast<std::uint64_t>(parity * words + run_start),
+                                static_cast<std::uint64_t>(2 * words));
+                next_report = run_start + (ByteOffset{1} << 18);
             }
-            // The window that starts at `start` is complete once its 256 words are in.
-            const ByteOffset start = end - full_palette;
-            Scored scored{0, parity + 2 * start, full_palette};
-            if (start >= 0 && end <= words && window[2].top_bit == 0) {
-                const SlidingSums& w = window[2];
-                PaletteTraits traits{full_palette, 0, distinct, w.green_bit, w.text_like, w.smooth, w.dark};
-                scored.score = palette_plausibility(traits);
+            if (!clear(run_start)) {
+                ++run_start;
+                continue;
             }
-            // A palette that fills only its first 16 or 64 entries: the rest are 0.
-            if (start >= 0 && end <= words && window[2].top_bit == 0 && window[2].zero >= 128 &&
-                word(start) != word(start + 1)) {
-                for (int entries : {16, 64}) {
-                    const PaletteTraits traits = measure_palette(bytes, scored.offset, entries);
-                    int leading_zero = 0;
-                    for (int entry = 0; entry < entries; ++entry) leading_zero += word(start + entry) == 0;
-                    const int rest_zero = window[2].zero - leading_zero;
-                    if (rest_zero * 10 < (full_palette - entries) * 9) continue;
-                    const double score = palette_plausibility(traits);
-                    if (score > scored.score) scored = {score, scored.offset, entries};
-                }
+            ByteOffset run_end = run_start;
+            while (run_end < words && clear(run_end)) ++run_end;
+            if (run_end - run_start >= full_palette) {
+                scan_run(bytes, parity, run_start, run_end, counts, word, offer);
             }
-            ring[static_cast<std::size_t>(end % ring_size)] = start >= 0 && end <= words ? scored : Scored{0, 0, 0};
-            // The start `neighbourhood` words back now has all its neighbours.
-            if (end < neighbourhood_words) continue;
-            const Scored& middle = ring[static_cast<std::size_t>((end - neighbourhood_words) % ring_size)];
-            if (middle.score <= 0.02) continue;
-            bool highest = true;
-            for (const Scored& other : ring) {
-                if (other.score > middle.score || (other.score == middle.score && other.offset < middle.offset)) {
-                    highest = false;
-                    break;
-                }
-            }
-            if (highest) offer(middle);
+            run_start = run_end;
         }
     }
 

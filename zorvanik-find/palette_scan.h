@@ -29,6 +29,10 @@ struct PaletteTraits {
 
 PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries);
 
+// Whether the `entries` words from `offset` lie in the file and all have
+// bit 15 clear.
+bool top_bits_clear(FileBytes bytes, ByteOffset offset, int entries);
+
 // 0 for anything with a top bit set; higher for many different colours,
 // green bits that vary like a picture's and not like text, smooth runs and
 // a black.

@@ -6,7 +6,7 @@
 
 namespace {
 
-enum class Neighbours { below, below_and_right };
+enum class Neighbours { below, below_and_right, above_and_left };
 
 // Pixels [from, to) of the grid against the pixel one row on: the alike
 // flags and their running sums, with 0 where that pixel lies outside the file.
@@ -21,9 +21,15 @@ public:
         for (ByteOffset k = from_; k < to_; ++k) {
             const ByteOffset at = grid.base + k * grid.pixel_bytes;
             const ByteOffset below = at + static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
-            const bool inside = at >= 0 && below + grid.pixel_bytes <= size;
-            bool counted = inside && alike(at, below);
-            if (counted && both == Neighbours::below_and_right) counted = alike(at, at + grid.pixel_bytes);
+            bool counted = false;
+            if (both == Neighbours::above_and_left) {
+                const ByteOffset above = at - static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
+                counted = above >= 0 && at + grid.pixel_bytes <= size && alike(above, at) &&
+                          alike(at - grid.pixel_bytes, at);
+            } else {
+                counted = at >= 0 && below + grid.pixel_bytes <= size && alike(at, below);
+                if (counted && both == Neighbours::below_and_right) counted = alike(at, at + grid.pixel_bytes);
+            }
             const std::size_t index = static_cast<std::size_t>(k - from_);
             sums_[index + 1] = sums_[index] + (counted ? 1 : 0);
         }
@@ -44,35 +50,57 @@ private:
     std::vector<long> sums_;
 };
 
-// Share of the pixels of the row from `row` that are alike the row below.
+// Share of the pixels of the row from `row` that are alike the row below,
+// from about a hundred of them spread over it.
 double row_rate(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const AlikePixels& alike) {
-    const AlikeRun run(bytes, grid, row, row + grid.period_px, alike);
-    return run.alike_in(row, row + grid.period_px) / grid.period_px;
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    const ByteOffset step = std::max(1, grid.period_px / 96);
+    const ByteOffset row_bytes = static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
+    int alike_count = 0;
+    int looked = 0;
+    for (ByteOffset k = row; k < row + grid.period_px; k += step) {
+        const ByteOffset at = grid.base + k * grid.pixel_bytes;
+        ++looked;
+        if (at >= 0 && at + row_bytes + grid.pixel_bytes <= size && alike(at, at + row_bytes)) ++alike_count;
+    }
+    return looked > 0 ? static_cast<double>(alike_count) / looked : 0;
 }
 
 // Whether the row from `row` lines up with the next as a picture's rows
-// do: alike often enough, and either nearly all alike (a flat stretch) or
-// clearly more alike one row on than a third of a row further, which
-// slowly changing data such as sound is not.
-bool row_continues(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const AlikePixels& alike,
-                   double threshold) {
-    const double rate = row_rate(bytes, grid, row, alike);
-    if (rate < threshold) return false;
-    if (rate >= 0.9) return true;
+// do: nearly all alike and many the same value (a flat stretch, perhaps
+// dithered), or more alike one row on
+// than a third of a row further on, which neither random bytes nor slowly
+// changing data such as sound are: by a little when the row is about as
+// alike as the picture's known rows, by a lot when it is not. A row with
+// more than a few bytes that cannot be pixels of the picture does not.
+bool row_continues(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const RowRules& rules,
+                   double inside_rate) {
+    int impossible = 0;
+    for (ByteOffset k = row; k < row + grid.period_px; ++k) {
+        impossible += !rules.possible(grid.base + k * grid.pixel_bytes);
+    }
+    if (impossible * 20 > grid.period_px) return false;
+
+    const double same = row_rate(bytes, grid, row, rules.same);
+    const double rate = row_rate(bytes, grid, row, rules.alike);
+    if (same >= 0.9 || (rate >= 0.9 && same >= 0.25)) return true;
     PixelGrid skewed = grid;
     skewed.period_px = grid.period_px + std::max(3, grid.period_px / 3);
-    return rate >= 1.5 * row_rate(bytes, skewed, row, alike);
+    const double chance = row_rate(bytes, skewed, row, rules.alike);
+    if (rate >= std::min(0.3, inside_rate / 2) && rate >= chance + 0.05) return true;
+    return rate >= 0.15 && rate >= 1.5 * chance && rate >= chance + 0.1;
 }
 
 // Rows of a picture can be unlike the next at a sharp edge across it; up to
 // this many such rows in a row do not end the picture when a row after
 // them is alike again.
-constexpr int tolerated_unlike_rows = 2;
+constexpr int tolerated_unlike_rows = 4;
 
 }  // namespace
 
 RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_first, ByteOffset around_last,
-                      ByteOffset reach, const AlikePixels& alike) {
+                      ByteOffset reach, const RowRules& rules) {
+    const AlikePixels& alike = rules.alike;
     const ByteOffset period = grid.period_px;
     const ByteOffset pixels = (static_cast<ByteOffset>(bytes.size()) - grid.base) / grid.pixel_bytes;
     const ByteOffset inside_length = std::max<ByteOffset>(2 * period, 128);
@@ -94,7 +122,7 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     for (int unlike = 0; first - period >= 0 && unlike <= tolerated_unlike_rows;) {
         const ByteOffset row = first - period * (unlike + 1);
         if (row < 0) break;
-        if (row_continues(bytes, grid, row, alike, threshold)) {
+        if (row_continues(bytes, grid, row, rules, inside_rate)) {
             first = row;
             unlike = 0;
         } else {
@@ -104,7 +132,7 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     for (int unlike = 0; unlike <= tolerated_unlike_rows;) {
         const ByteOffset row = last + period * (unlike + 1);
         if (row + 2 * period > pixels) break;
-        if (row_continues(bytes, grid, row, alike, threshold)) {
+        if (row_continues(bytes, grid, row, rules, inside_rate)) {
             last = row;
             unlike = 0;
         } else {
@@ -172,8 +200,31 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
             best_last = x;
         }
     }
+    // The end to the byte, as the start: pixels alike the pixel above and
+    // the one to the left up to it, seldom after it.
+    const ByteOffset rough_end = best_last + period;
+    const ByteOffset end_fine_from = std::max(best_first + 1, rough_end - inside_length);
+    const ByteOffset end_fine_to = std::min(pixels, rough_end + period);
+    const AlikeRun end_fine(bytes, grid, end_fine_from, end_fine_to, alike, Neighbours::above_and_left);
+    const double end_rate = std::max(
+        0.02, end_fine.alike_in(end_fine_from, rough_end) /
+                  static_cast<double>(std::max<ByteOffset>(1, rough_end - end_fine_from)));
+    const double end_threshold = end_rate / 2;
+    ByteOffset best_end = rough_end;
+    best_score = -1e300;
+    for (ByteOffset y = std::max(end_fine_from, rough_end - fine_reach); y <= std::min(end_fine_to, rough_end + fine_reach);
+         ++y) {
+        const double score = end_fine.alike_in(end_fine_from, y) - end_threshold * static_cast<double>(y - end_fine_from) +
+                             end_threshold * static_cast<double>(end_fine_to - y) - end_fine.alike_in(y, end_fine_to);
+        if (score > best_score) {
+            best_score = score;
+            best_end = y;
+        }
+    }
+
     RowSpan span;
     span.header = grid.base + best_first * grid.pixel_bytes;
+    span.end = grid.base + best_end * grid.pixel_bytes;
     const double rows = static_cast<double>(best_last - best_first) / static_cast<double>(period);
     ByteOffset height = std::lround(rows) + 1;
     // Whole rows only, inside the file.

@@ -11,6 +11,19 @@
 
 // Whether the pixels at two byte offsets count as alike.
 using AlikePixels = std::function<bool(ByteOffset, ByteOffset)>;
+// Whether the pixel at a byte offset can belong to the picture at all (an
+// index its palette holds, a colour word with bit 15 clear).
+using PossiblePixel = std::function<bool(ByteOffset)>;
+
+// How rows are compared: `alike` for the picture's rows; `same` for telling
+// a flat stretch (one value throughout: a sky) from bytes that merely look
+// alike (text through a palette whose upper entries are all black);
+// `possible` for bytes that cannot be pixels of it.
+struct RowRules {
+    AlikePixels alike;
+    AlikePixels same;
+    PossiblePixel possible;
+};
 
 struct PixelGrid {
     ByteOffset base = 0;  // offset of pixel 0: the grid's pixels lie at base + k * pixel_bytes
@@ -20,11 +33,14 @@ struct PixelGrid {
 
 struct RowSpan {
     ByteOffset header = 0;  // offset of the first pixel
-    int height_px = 0;
+    int height_px = 0;      // whole rows from the header
+    // One past the last pixel's bytes, found on its own: when the width is
+    // right, end - header is a whole number of rows.
+    ByteOffset end = 0;
 };
 
 // The picture around the stretch from `around_first` to `around_last`
 // (byte offsets where its rows are known to repeat), looking up to `reach`
 // bytes beyond each for its first and last row.
 RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_first, ByteOffset around_last,
-                      ByteOffset reach, const AlikePixels& alike);
+                      ByteOffset reach, const RowRules& rules);
