@@ -1,7 +1,9 @@
 #include "zorvanik-find/finder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "zorvanik-find/colour_space.h"
 #include "zorvanik-find/palette_scan.h"
@@ -14,8 +16,9 @@ namespace {
 constexpr int palette_candidate_limit = 1024;
 constexpr int first_pairs = 128;
 constexpr int first_palettes = 384;
-constexpr int quick_pairs = 384;
-constexpr int full_pairs = 4096;
+constexpr ByteOffset sweep_bytes = 128;
+constexpr int quick_pairs = 256;
+constexpr int full_pairs = 2048;
 constexpr int smallest_height_px = 4;
 constexpr int smallest_picture_px = 256;
 
@@ -43,6 +46,8 @@ struct PaletteChoice {
     ByteOffset offset = -1;
     Fit fit;
     double plausibility = 0;
+    // One more than the largest index the picture was seen to use: bytes
+    // above it are no pixels of it.
     int entries_used = 256;
 };
 
@@ -51,19 +56,71 @@ double choice_value(const Fit& fit, double plausibility) { return fit.natural + 
 // The palettes worth trying for a picture, and among the offsets around
 // each (a palette's words alone do not tell where it starts to the byte)
 // the one through which the picture looks most natural.
-PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, const std::vector<PaletteCandidate>& palettes) {
+// The palette candidates with what every picture asks of them, worked out
+// once: their colours, and the plausibility of offsets near them.
+class PaletteBook {
+public:
+    PaletteBook(FileBytes bytes, std::vector<PaletteCandidate> candidates)
+        : bytes_(bytes), candidates_(std::move(candidates)) {
+        levels_.reserve(candidates_.size());
+        for (const PaletteCandidate& candidate : candidates_) levels_.push_back(palette_levels_at(bytes, candidate.offset));
+    }
+    const std::vector<PaletteCandidate>& candidates() const { return candidates_; }
+    const PaletteLevels& levels(std::size_t index) const { return levels_[index]; }
+    double plausibility_at(ByteOffset offset, int entries) {
+        const ByteOffset key = offset * 4 + (entries <= 16 ? 0 : entries <= 64 ? 1 : 2);
+        const auto found = plausibility_.find(key);
+        if (found != plausibility_.end()) return found->second;
+        const double plausibility = palette_plausibility(measure_palette(bytes_, offset, entries));
+        plausibility_.emplace(key, plausibility);
+        return plausibility;
+    }
+
+private:
+    FileBytes bytes_;
+    std::vector<PaletteCandidate> candidates_;
+    std::vector<PaletteLevels> levels_;
+    std::unordered_map<ByteOffset, double> plausibility_;
+};
+
+// The palettes worth trying for a picture, and among the offsets around
+// each (a palette's words alone do not tell where it starts to the byte)
+// the one through which the picture looks most natural.
+PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteBook& book) {
     const PixelPairs first = sample_pixel_pairs(bytes, picture, first_pairs);
     const PixelPairs quick = sample_pixel_pairs(bytes, picture, quick_pairs);
     const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
     const int needed = full.entries_used;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    // The entries that the picture really uses (a stray byte or two aside):
+    // each must be a colour word with bit 15 clear, and a real palette
+    // gives them different colours.
+    std::array<long, 256> uses{};
+    const ByteOffset end = std::min<ByteOffset>(picture.end(), size);
+    const ByteOffset step = std::max<ByteOffset>(1, (end - picture.header) / 65536);
+    long seen = 0;
+    for (ByteOffset at = picture.header; at < end; at += step, ++seen) ++uses[bytes[static_cast<std::size_t>(at)]];
+    std::vector<int> used;
+    for (int index = 0; index < 256; ++index) {
+        if (uses[index] >= std::max<long>(2, seen / 20000)) used.push_back(index);
+    }
+    if (used.empty()) return {};
+    const int reach = used.back() + 1;
     auto usable = [&](ByteOffset offset) {
-        return offset >= 0 && offset + 2 * needed <= size &&
-               !overlaps(offset, offset + 2 * needed, picture.header, picture.end()) &&
-               top_bits_clear(bytes, offset, needed);
+        if (offset < 0 || offset + 2 * reach > size || overlaps(offset, offset + 2 * reach, picture.header, picture.end())) {
+            return false;
+        }
+        for (int index : used) {
+            if (bytes[static_cast<std::size_t>(offset + 2 * index)] >= 0x80) return false;
+        }
+        return true;
     };
-    auto plausibility_at = [&](ByteOffset offset) {
-        return palette_plausibility(measure_palette(bytes, offset, needed));
+    auto repeated_share = [&](ByteOffset offset) {
+        std::vector<std::uint16_t> words;
+        for (int index : used) words.push_back(word_at(bytes, static_cast<std::size_t>(offset + 2 * index)));
+        std::sort(words.begin(), words.end());
+        const auto distinct = std::unique(words.begin(), words.end()) - words.begin();
+        return 1.0 - static_cast<double>(distinct) / static_cast<double>(used.size());
     };
 
     struct Tried {
@@ -73,26 +130,39 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, const st
     auto by_value = [](const Tried& a, const Tried& b) { return a.value > b.value; };
     std::vector<Tried> tried;
     int considered = 0;
-    for (const PaletteCandidate& palette : palettes) {
+    const std::vector<PaletteCandidate>& palettes = book.candidates();
+    for (std::size_t k = 0; k < palettes.size(); ++k) {
+        const PaletteCandidate& palette = palettes[k];
         if (palette.filled_entries < needed || !usable(palette.offset)) continue;
         if (++considered > first_palettes) break;
-        const Fit fit = fit_through_palette(first, palette_levels_at(bytes, palette.offset));
+        const Fit fit = fit_through_palette(first, book.levels(k));
         tried.push_back({choice_value(fit, palette.plausibility), palette.offset});
     }
     std::sort(tried.begin(), tried.end(), by_value);
-    if (tried.size() > 3) tried.resize(3);
+    if (tried.size() > 2) tried.resize(2);
 
-    // Around the best: every offset within 48 bytes, quickly.
-    std::vector<Tried> near;
+    // Around the best: every offset within 128 bytes, first with few pairs,
+    // then the best of those with more. A palette's words alone seldom tell
+    // where it starts: what lies before it may look like colour words too.
+    std::vector<Tried> around;
     std::vector<ByteOffset> looked;
     for (const Tried& start : tried) {
-        for (ByteOffset offset = start.offset - 48; offset <= start.offset + 48; ++offset) {
+        for (ByteOffset offset = start.offset - sweep_bytes; offset <= start.offset + sweep_bytes; ++offset) {
             if (std::find(looked.begin(), looked.end(), offset) != looked.end()) continue;
             looked.push_back(offset);
             if (!usable(offset)) continue;
-            const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, offset));
-            near.push_back({choice_value(fit, plausibility_at(offset)), offset});
+            const Fit fit = fit_through_palette(first, palette_levels_at(bytes, offset));
+            around.push_back({choice_value(fit, book.plausibility_at(offset, needed)) - repeated_share(offset), offset});
         }
+    }
+    std::sort(around.begin(), around.end(), by_value);
+    if (around.size() > 16) around.resize(16);
+    std::vector<Tried> near;
+    for (const Tried& candidate : around) {
+        const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, candidate.offset));
+        near.push_back({choice_value(fit, book.plausibility_at(candidate.offset, needed)) -
+                            repeated_share(candidate.offset),
+                        candidate.offset});
     }
     std::sort(near.begin(), near.end(), by_value);
     if (near.size() > 8) near.resize(8);
@@ -100,9 +170,9 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, const st
     PaletteChoice best;
     double best_value = -1;
     for (const Tried& candidate : near) {
-        const double plausibility = plausibility_at(candidate.offset);
+        const double plausibility = book.plausibility_at(candidate.offset, needed);
         const Fit fit = fit_through_palette(full, palette_levels_at(bytes, candidate.offset));
-        const double value = choice_value(fit, plausibility);
+        const double value = choice_value(fit, plausibility) - repeated_share(candidate.offset);
         if (value > best_value) {
             best_value = value;
             best = {candidate.offset, fit, plausibility, needed};
@@ -123,8 +193,9 @@ double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, i
     for (int rows = 1; rows <= 4; ++rows) {
         const ByteOffset reach = static_cast<ByteOffset>(rows) * width * pixel_bytes;
         const ByteOffset last = end - reach - pixel_bytes;
-        if (last <= first) return 1e300;
-        const ByteOffset step = std::max<ByteOffset>(1, (last - first) / 4096 / pixel_bytes) * pixel_bytes;
+        // A short picture is measured over the rows it has.
+        if (last <= first) return rows == 1 ? 1e300 : sum * 4 / (rows - 1);
+        const ByteOffset step = std::max<ByteOffset>(1, (last - first) / 1024 / pixel_bytes) * pixel_bytes;
         long total = 0;
         long pairs = 0;
         for (ByteOffset at = first; at < last; at += step) {
@@ -136,38 +207,43 @@ double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, i
     return sum;
 }
 
+struct WidthDistance {
+    int width_px;
+    double distance;
+};
+
 // The widths around `around`, those whose rows are closest first.
 template <typename Colour>
-std::vector<int> widths_by_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int around,
-                                        Colour&& colour) {
-    std::vector<std::pair<double, int>> measured;
+std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int around,
+                                                  Colour&& colour) {
+    std::vector<WidthDistance> widths;
     for (int width = std::max(smallest_width_px, around - 4); width <= std::min(largest_width_px, around + 4);
          ++width) {
-        measured.push_back({stacked_row_distance(first, end, pixel_bytes, width, colour), width});
+        widths.push_back({width, stacked_row_distance(first, end, pixel_bytes, width, colour)});
     }
-    std::sort(measured.begin(), measured.end());
-    std::vector<int> widths;
-    for (const auto& [distance, width] : measured) widths.push_back(width);
+    std::sort(widths.begin(), widths.end(),
+              [](const WidthDistance& a, const WidthDistance& b) { return a.distance < b.distance; });
     return widths;
 }
 
 // The width of a picture whose first and last pixel are known: a picture is
-// whole rows, so of the widths that divide its length the one with the
-// closest rows (some pictures are closer on a slant than straight down, so
-// the closest rows alone can be a pixel off). The closest of all when none
+// whole rows, so of the widths nearly as close as the closest the one that
+// divides its length (some pictures are closer on a slant than straight
+// down, so the closest rows alone can be a pixel off). The closest when none
 // divides it.
-int width_of_span(const std::vector<int>& widths, ByteOffset pixels) {
-    for (int width : widths) {
-        if (pixels % width == 0 && pixels / width >= smallest_height_px) return width;
+int width_of_span(const std::vector<WidthDistance>& widths, ByteOffset pixels) {
+    for (const WidthDistance& width : widths) {
+        if (width.distance > 1.12 * widths.front().distance) break;
+        if (pixels % width.width_px == 0 && pixels / width.width_px >= smallest_height_px) return width.width_px;
     }
-    return widths.front();
+    return widths.front().width_px;
 }
 
 // The indexed picture that a region of repeating bytes holds, if any.
 bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const PeriodScanSettings& settings,
-                        const std::vector<PaletteCandidate>& palettes, Candidate& picture) {
+                        PaletteBook& palettes, Candidate& picture) {
     const ByteOffset window_end = region.last + settings.window_pixels;
-    const int width = best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 16);
+    const int width = best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
     auto same_byte = [&](ByteOffset a, ByteOffset b) {
         return bytes[static_cast<std::size_t>(a)] == bytes[static_cast<std::size_t>(b)];
@@ -186,28 +262,31 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const Per
     // need not be like colours, and unlike indices may be.
     const PaletteLevels palette = palette_levels_at(bytes, choice.offset);
     auto colour_of = [&](ByteOffset at) { return palette[bytes[static_cast<std::size_t>(at)]]; };
-    const std::vector<int> widths = widths_by_row_distance(
-        picture.header, std::min<ByteOffset>(picture.end(), bytes.size()), 1, picture.width_px, colour_of);
-    const int colour_width = widths.front();
     auto colour_alike = [&](ByteOffset a, ByteOffset b) {
         return colour_distance(palette[bytes[static_cast<std::size_t>(a)]],
                                palette[bytes[static_cast<std::size_t>(b)]]) <= 6;
     };
-    const RowSpan by_colour =
-        find_row_span(bytes, PixelGrid{0, 1, colour_width}, region.first, window_end, reach,
-                      RowRules{colour_alike, same_byte, [&](ByteOffset at) {
-                                   return bytes[static_cast<std::size_t>(at)] < choice.entries_used;
-                               }});
+    const RowRules rules{colour_alike, same_byte, [&](ByteOffset at) {
+                             return bytes[static_cast<std::size_t>(at)] < choice.entries_used;
+                         }};
+    RowSpan by_colour = find_row_span(bytes, PixelGrid{0, 1, width}, region.first, window_end, reach, rules);
     if (by_colour.height_px < smallest_height_px) return false;
-    {
-        picture.header = by_colour.header;
-        picture.width_px = width_of_span(widths, by_colour.end - by_colour.header);
-        const ByteOffset length = by_colour.end - by_colour.header;
-        picture.height_px = length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px)
-                                                          : by_colour.height_px;
-        const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
-        choice.fit = fit_through_palette(full, palette);
+    // The width to the pixel over the whole picture, and its rows at that
+    // width when it differs.
+    const std::vector<WidthDistance> widths =
+        widths_by_row_distance(by_colour.header, std::min<ByteOffset>(by_colour.end, bytes.size()), 1, width, colour_of);
+    if (widths.front().width_px != width) {
+        by_colour = find_row_span(bytes, PixelGrid{0, 1, widths.front().width_px}, region.first, window_end, reach,
+                                  rules);
+        if (by_colour.height_px < smallest_height_px) return false;
     }
+    const ByteOffset length = by_colour.end - by_colour.header;
+    picture.header = by_colour.header;
+    picture.width_px = width_of_span(widths, length);
+    picture.height_px =
+        length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px) : by_colour.height_px;
+    const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
+    choice.fit = fit_through_palette(full, palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
     picture.palette_offset = choice.offset;
     picture.score = picture_score(picture, choice.fit, choice.plausibility);
@@ -233,9 +312,9 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const Peri
     // The width to the pixel, by colour, around the period the bytes gave.
     const ByteOffset words_end = std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
     auto colour_of = [&](ByteOffset at) { return levels_of_word(word_at(bytes, static_cast<std::size_t>(at))); };
-    const std::vector<int> widths =
+    const std::vector<WidthDistance> widths =
         widths_by_row_distance(region.first + ((region.first - base) & 1), words_end, 2, width, colour_of);
-    width = widths.front();
+    width = widths.front().width_px;
     const PixelGrid grid{base, 2, width};
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
     auto word_of = [&](ByteOffset at) { return word_at(bytes, static_cast<std::size_t>(at)); };
@@ -262,7 +341,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const Peri
 std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report) {
     PassProgress progress(report, bytes.size());
     progress.begin_pass(0.35);
-    const std::vector<PaletteCandidate> palettes = find_palette_candidates(bytes, palette_candidate_limit, progress);
+    PaletteBook palettes(bytes, find_palette_candidates(bytes, palette_candidate_limit, progress));
     progress.begin_pass(0.55);
     const PeriodScanSettings settings;
     const std::vector<PeriodicRegion> regions = find_byte_periodic_regions(bytes, settings, progress);

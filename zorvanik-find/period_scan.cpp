@@ -92,6 +92,13 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
     std::vector<PeriodicRegion> found;
     std::vector<OpenRegion> open;
     std::vector<int> counts;
+    struct Probe {
+        int alike;
+        int period;
+    };
+    std::vector<Probe> probes;
+    constexpr int probe_share = 4;
+    constexpr int closer_looks = 16;
     const int pixels = settings.window_pixels;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     // A window this alike at a period looks flat there.
@@ -112,25 +119,41 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
         counts.assign(static_cast<std::size_t>(largest) + 1, 0);
         const std::uint8_t* window = bytes.data() + at;
         const int tolerance = tolerance_of(window, pixels);
-        int best_period = 0;
-        int best_count = -1;
+        // First a quarter of the window at every period, then the whole
+        // window at the few periods that did best and at those of the open
+        // regions: most periods of most windows are plainly not rows.
+        const int probe = pixels / probe_share;
+        probes.clear();
         long sum = 0;
-        int periods = 0;
         for (int period = smallest_width_px; period <= largest; ++period) {
             if (at + pixels + period > size) break;
             // Beyond 1024 only whole colour words can be rows.
             if (period > largest_width_px && (period & 1) != 0) continue;
+            const int alike = count_alike_bytes(window, window + period, probe, tolerance);
+            counts[period] = alike * probe_share;
+            sum += alike * probe_share;
+            probes.push_back({alike, period});
+        }
+        if (probes.empty()) break;
+        const int mean = static_cast<int>(sum / static_cast<long>(probes.size()));
+        const std::size_t looked_at = std::min(probes.size(), static_cast<std::size_t>(closer_looks));
+        std::partial_sort(probes.begin(), probes.begin() + static_cast<std::ptrdiff_t>(looked_at), probes.end(),
+                          [](const Probe& a, const Probe& b) { return a.alike > b.alike; });
+        int best_period = 0;
+        int best_count = -1;
+        auto look_closer = [&](int period) {
             const int alike = count_alike_bytes(window, window + period, pixels, tolerance);
             counts[period] = alike;
-            sum += alike;
-            ++periods;
-            if (alike > best_count) {
+            if (alike > best_count || (alike == best_count && period < best_period)) {
                 best_count = alike;
                 best_period = period;
             }
+        };
+        for (std::size_t k = 0; k < looked_at; ++k) look_closer(probes[k].period);
+        for (const OpenRegion& region : open) {
+            const int period = region.region.period_bytes;
+            if (period <= largest && at + pixels + period <= size) look_closer(period);
         }
-        if (periods == 0) break;
-        const int mean = static_cast<int>(sum / periods);
         // A peak well above what chance gives among a thousand periods.
         const double spread = std::sqrt(static_cast<double>(mean) + 1.0);
         const bool rows = best_count - mean >= pixels / 16 && (best_count - mean) >= 5.5 * spread;
@@ -168,26 +191,50 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
     const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
     const int largest = largest_width_px;
     const int window = 256;
-    std::vector<long> totals(static_cast<std::size_t>(largest) + 1, 0);
-    std::vector<int> counts;
+    const int probe = window / 4;
     const ByteOffset span = std::max<ByteOffset>(0, last - first - static_cast<ByteOffset>(window) * pixel_bytes);
     const int windows = std::max(1, samples);
+    std::vector<ByteOffset> starts;
     for (int sample = 0; sample < windows; ++sample) {
         ByteOffset at = first + span * sample / windows;
         if (likeness == Likeness::colour) at = first + ((at - first) & ~ByteOffset{1});
-        count_alike_at_periods(bytes, at, window, likeness, smallest_width_px, largest, counts);
-        for (int period = smallest_width_px; period <= largest; ++period) totals[period] += counts[period];
+        starts.push_back(at);
     }
-    int best = smallest_width_px;
-    for (int period = smallest_width_px; period <= largest; ++period) {
-        if (totals[period] > totals[best]) best = period;
+    // A quarter of each window at every period first, then whole windows
+    // at the periods that did best and at their halves and thirds.
+    std::vector<long> probe_totals(static_cast<std::size_t>(largest) + 1, 0);
+    std::vector<int> counts;
+    for (ByteOffset at : starts) {
+        count_alike_at_periods(bytes, at, probe, likeness, smallest_width_px, largest, counts);
+        for (int period = smallest_width_px; period <= largest; ++period) probe_totals[period] += counts[period];
+    }
+    std::vector<int> periods;
+    for (int period = smallest_width_px; period <= largest; ++period) periods.push_back(period);
+    const std::size_t looked_at = std::min<std::size_t>(periods.size(), 24);
+    std::partial_sort(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(looked_at), periods.end(),
+                      [&](int a, int b) { return probe_totals[a] > probe_totals[b]; });
+    periods.resize(looked_at);
+    std::vector<long> totals(static_cast<std::size_t>(largest) + 1, -1);
+    auto total_at = [&](int period) {
+        if (totals[period] < 0) {
+            totals[period] = 0;
+            for (ByteOffset at : starts) {
+                count_alike_at_periods(bytes, at, window, likeness, period, period, counts);
+                totals[period] += counts[period];
+            }
+        }
+        return totals[period];
+    };
+    int best = periods.front();
+    for (int period : periods) {
+        if (total_at(period) > total_at(best)) best = period;
     }
     // Rows two or three apart are alike too; the picture's own row is the
     // shortest period that does about as well.
     for (int divisor : {3, 2}) {
         if (best % divisor != 0) continue;
         const int part = best / divisor;
-        if (part >= smallest_width_px && totals[part] * 100 >= totals[best] * 97) return part;
+        if (part >= smallest_width_px && total_at(part) * 100 >= total_at(best) * 97) return part;
     }
     return best;
 }
