@@ -14,11 +14,11 @@
 namespace {
 
 constexpr int palette_candidate_limit = 1024;
-constexpr int first_pairs = 128;
-constexpr int first_palettes = 384;
-constexpr ByteOffset sweep_bytes = 128;
-constexpr int quick_pairs = 256;
-constexpr int full_pairs = 2048;
+constexpr int first_pairs = 96;
+constexpr int first_palettes = 64;
+constexpr ByteOffset sweep_bytes = 64;
+constexpr int quick_pairs = 192;
+constexpr int full_pairs = 1536;
 constexpr int smallest_height_px = 4;
 constexpr int smallest_picture_px = 256;
 
@@ -87,9 +87,11 @@ private:
 // each (a palette's words alone do not tell where it starts to the byte)
 // the one through which the picture looks most natural.
 PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteBook& book) {
-    const PixelPairs first = sample_pixel_pairs(bytes, picture, first_pairs);
-    const PixelPairs quick = sample_pixel_pairs(bytes, picture, quick_pairs);
+    // The pairs are picked at random, so the first of them are a smaller
+    // sample of the same kind.
     const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
+    const PixelPairs first = first_of(full, first_pairs);
+    const PixelPairs quick = first_of(full, quick_pairs);
     const int needed = full.entries_used;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     // The entries that the picture really uses (a stray byte or two aside):
@@ -145,27 +147,35 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     // then the best of those with more. A palette's words alone seldom tell
     // where it starts: what lies before it may look like colour words too.
     std::vector<Tried> around;
-    std::vector<ByteOffset> looked;
+    std::vector<ByteOffset> starts;
     for (const Tried& start : tried) {
-        for (ByteOffset offset = start.offset - sweep_bytes; offset <= start.offset + sweep_bytes; ++offset) {
-            if (std::find(looked.begin(), looked.end(), offset) != looked.end()) continue;
-            looked.push_back(offset);
-            if (!usable(offset)) continue;
-            const Fit fit = fit_through_palette(first, palette_levels_at(bytes, offset));
-            around.push_back({choice_value(fit, book.plausibility_at(offset, needed)) - repeated_share(offset), offset});
+        // Offsets of the candidate's parity: the other one pairs each high
+        // byte with the wrong low byte.
+        for (ByteOffset offset = start.offset - sweep_bytes; offset <= start.offset + sweep_bytes; offset += 2) {
+            starts.push_back(offset);
         }
     }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    for (ByteOffset offset : starts) {
+        if (!usable(offset)) continue;
+        const Fit fit = fit_through_palette(first, palette_levels_at(bytes, offset));
+        around.push_back({choice_value(fit, book.plausibility_at(offset, needed)), offset});
+    }
     std::sort(around.begin(), around.end(), by_value);
-    if (around.size() > 16) around.resize(16);
+    if (around.size() > 10) around.resize(10);
     std::vector<Tried> near;
     for (const Tried& candidate : around) {
-        const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, candidate.offset));
-        near.push_back({choice_value(fit, book.plausibility_at(candidate.offset, needed)) -
-                            repeated_share(candidate.offset),
-                        candidate.offset});
+        // And the offsets one byte either side, in case the candidate's own
+        // parity was the wrong one.
+        for (ByteOffset offset : {candidate.offset, candidate.offset - 1, candidate.offset + 1}) {
+            if (offset != candidate.offset && !usable(offset)) continue;
+            const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, offset));
+            near.push_back({choice_value(fit, book.plausibility_at(offset, needed)) - repeated_share(offset), offset});
+        }
     }
     std::sort(near.begin(), near.end(), by_value);
-    if (near.size() > 8) near.resize(8);
+    if (near.size() > 5) near.resize(5);
 
     PaletteChoice best;
     double best_value = -1;
@@ -342,27 +352,55 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     PassProgress progress(report, bytes.size());
     progress.begin_pass(0.35);
     PaletteBook palettes(bytes, find_palette_candidates(bytes, palette_candidate_limit, progress));
+
     progress.begin_pass(0.55);
     const PeriodScanSettings settings;
     const std::vector<PeriodicRegion> regions = find_byte_periodic_regions(bytes, settings, progress);
     progress.begin_pass(0.10);
 
     std::vector<Candidate> found;
+    // A stretch already looked at, and the row length in bytes found there.
+    struct Looked {
+        ByteOffset first;
+        ByteOffset end;
+        int row_bytes;
+        bool picture;  // a picture found there, not only a region looked at
+    };
+    // Whether a period is that row length seen again: the same give or take
+    // a slant, or rows two or three apart.
+    auto same_rows = [](int period, int row_bytes) {
+        for (int rows = 1; rows <= 3; ++rows) {
+            if (std::abs(period - rows * row_bytes) <= 4 * rows) return true;
+        }
+        return false;
+    };
+    std::vector<Looked> looked_at;
     std::size_t done = 0;
     for (const PeriodicRegion& region : regions) {
         progress.report(done++, regions.size());
         // A region inside a picture already found is that picture seen at
         // another period (rows two apart, or a slant).
         const ByteOffset core_end = region.last + settings.window_pixels;
-        const bool known = std::any_of(found.begin(), found.end(), [&](const Candidate& c) {
-            return region.first >= c.header && core_end <= c.end();
+        const bool known = std::any_of(looked_at.begin(), looked_at.end(), [&](const Looked& span) {
+            if (region.first < span.first || core_end > span.end) return false;
+            return span.picture || same_rows(region.period_bytes, span.row_bytes);
         });
         if (known) continue;
+        const std::size_t found_before = found.size();
         Candidate picture;
         if (region.period_bytes <= largest_width_px && indexed_picture_of(bytes, region, settings, palettes, picture)) {
             found.push_back(picture);
         }
         if (direct_picture_of(bytes, region, settings, picture)) found.push_back(picture);
+        // What this region came to (or, when nothing, its own stretch) need
+        // not be looked at again from a region inside it.
+        looked_at.push_back({region.first, core_end, region.period_bytes, false});
+        for (std::size_t k = found_before; k < found.size(); ++k) {
+            looked_at.push_back(
+                {found[k].header, found[k].end(), found[k].width_px * found[k].bytes_per_pixel(), true});
+        }
+        // Regions come in file order: spans far behind can no longer hold one.
+        std::erase_if(looked_at, [&](const Looked& span) { return span.end < region.first; });
     }
     progress.report(1, 1);
 

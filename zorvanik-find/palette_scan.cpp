@@ -164,6 +164,8 @@ double palette_plausibility(const PaletteTraits& traits) {
     if (traits.top_bit_set != 0 || traits.entries < 2) return 0;
     const double entries = traits.entries;
     const double distinct = traits.distinct / entries;
+    // Every other factor is at most 1.
+    if (distinct * distinct < 0.02) return distinct * distinct * 0.5;
     // Text has no low byte from 0x80 on; a palette's green bit 2 is set in
     // about half its entries.
     const double green = std::min(1.0, traits.green_bit / entries / 0.15);

@@ -25,6 +25,24 @@ int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count, i
     return total;
 }
 
+// For every period from 0 to `largest`, how many of the first `probe`
+// bytes of `window` are alike the byte one period on: byte by byte over all
+// periods at once, which the compiler turns into wide compares.
+void count_probe(const std::uint8_t* window, int probe, int largest, int tolerance, std::vector<std::uint8_t>& counts) {
+    counts.assign(static_cast<std::size_t>(largest) + 1, 0);
+    const auto shift = static_cast<std::uint8_t>(tolerance);
+    const auto width = static_cast<std::uint8_t>(2 * tolerance);
+    std::uint8_t* total = counts.data();
+    for (int k = 0; k < probe; ++k) {
+        const std::uint8_t value = window[k];
+        const std::uint8_t* later = window + k;
+        for (int period = 0; period <= largest; ++period) {
+            const auto shifted = static_cast<std::uint8_t>(later[period] - value + shift);
+            total[period] = static_cast<std::uint8_t>(total[period] + (shifted <= width));
+        }
+    }
+}
+
 // Few values (a picture of 16 colours) are within 2 of each other by
 // chance too often; then only equal bytes count as alike.
 int tolerance_of(const std::uint8_t* bytes, int count) {
@@ -51,11 +69,24 @@ int count_alike_words(const std::uint8_t* a, const std::uint8_t* b, int count) {
 // top bit clear, as the high bytes of colour words in a picture have: 0 or
 // 1 for the parity that does, -1 for neither.
 int clear_top_bit_parity(FileBytes bytes, ByteOffset first, ByteOffset count) {
-    unsigned set[2] = {0, 0};
+    // The bytes at even and at odd distances from `first`, or-ed together
+    // apart (a loop the compiler widens).
     const auto end = static_cast<std::size_t>(std::min<ByteOffset>(first + count, bytes.size()));
-    for (auto at = static_cast<std::size_t>(first); at < end; ++at) set[at & 1] += bytes[at] >> 7;
-    if (set[0] == 0 && set[1] != 0) return 0;
-    if (set[1] == 0 && set[0] != 0) return 1;
+    const auto start = static_cast<std::size_t>(first);
+    const std::uint8_t* data = bytes.data();
+    std::uint8_t near = 0;
+    std::uint8_t far = 0;
+    std::size_t at = start;
+    for (; at + 1 < end; at += 2) {
+        near |= data[at];
+        far |= data[at + 1];
+    }
+    if (at < end) near |= data[at];
+    const bool near_clear = (near & 0x80) == 0;
+    const bool far_clear = (far & 0x80) == 0;
+    const int parity = static_cast<int>(first & 1);
+    if (near_clear && !far_clear) return parity;
+    if (far_clear && !near_clear) return 1 - parity;
     return -1;
 }
 
@@ -97,8 +128,9 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
         int period;
     };
     std::vector<Probe> probes;
+    std::vector<std::uint8_t> probe_counts;
     constexpr int probe_share = 4;
-    constexpr int closer_looks = 16;
+    constexpr int closer_looks = 24;
     const int pixels = settings.window_pixels;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     // A window this alike at a period looks flat there.
@@ -123,13 +155,14 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
         // window at the few periods that did best and at those of the open
         // regions: most periods of most windows are plainly not rows.
         const int probe = pixels / probe_share;
+        const int reachable = static_cast<int>(std::min<ByteOffset>(largest, size - at - pixels));
+        count_probe(window, probe, reachable, tolerance, probe_counts);
         probes.clear();
         long sum = 0;
-        for (int period = smallest_width_px; period <= largest; ++period) {
-            if (at + pixels + period > size) break;
+        for (int period = smallest_width_px; period <= reachable; ++period) {
             // Beyond 1024 only whole colour words can be rows.
             if (period > largest_width_px && (period & 1) != 0) continue;
-            const int alike = count_alike_bytes(window, window + period, probe, tolerance);
+            const int alike = probe_counts[period];
             counts[period] = alike * probe_share;
             sum += alike * probe_share;
             probes.push_back({alike, period});
@@ -204,9 +237,17 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
     // at the periods that did best and at their halves and thirds.
     std::vector<long> probe_totals(static_cast<std::size_t>(largest) + 1, 0);
     std::vector<int> counts;
+    std::vector<std::uint8_t> probe_counts;
     for (ByteOffset at : starts) {
-        count_alike_at_periods(bytes, at, probe, likeness, smallest_width_px, largest, counts);
-        for (int period = smallest_width_px; period <= largest; ++period) probe_totals[period] += counts[period];
+        if (likeness == Likeness::index) {
+            const int reachable = static_cast<int>(
+                std::clamp<ByteOffset>(static_cast<ByteOffset>(bytes.size()) - at - probe, 0, largest));
+            count_probe(bytes.data() + at, probe, reachable, index_tolerance_at(bytes, at, window), probe_counts);
+            for (int period = smallest_width_px; period <= reachable; ++period) probe_totals[period] += probe_counts[period];
+        } else {
+            count_alike_at_periods(bytes, at, probe, likeness, smallest_width_px, largest, counts);
+            for (int period = smallest_width_px; period <= largest; ++period) probe_totals[period] += counts[period];
+        }
     }
     std::vector<int> periods;
     for (int period = smallest_width_px; period <= largest; ++period) periods.push_back(period);

@@ -109,6 +109,18 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
     return pairs;
 }
 
+PixelPairs first_of(const PixelPairs& pairs, int count) {
+    PixelPairs part;
+    auto take = [&](const std::vector<PixelPair>& from, std::vector<PixelPair>& to) {
+        to.assign(from.begin(), from.begin() + std::min<std::ptrdiff_t>(count, std::ssize(from)));
+    };
+    take(pairs.across, part.across);
+    take(pairs.down, part.down);
+    take(pairs.random, part.random);
+    part.entries_used = pairs.entries_used;
+    return part;
+}
+
 Fit fit_through_palette(const PixelPairs& pairs, const PaletteLevels& palette) {
     return fit_with(pairs, [&](std::uint16_t index) { return palette[index & 255]; });
 }

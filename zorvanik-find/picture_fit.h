@@ -29,6 +29,9 @@ struct PixelPairs {
 // Up to `count` pairs of each kind, picked the same way on every run.
 PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count);
 
+// The first `count` pairs of each kind of `pairs`.
+PixelPairs first_of(const PixelPairs& pairs, int count);
+
 struct Fit {
     // 1 - (colour distance of unlike neighbours / that of unlike random
     // pairs): how well the colours match where the pixel values differ.
