@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int palette_candidate_limit = 1024;
-constexpr int first_pairs = 96;
-constexpr int first_palettes = 64;
+constexpr int first_pairs = 64;
+constexpr int first_palettes = 320;
 constexpr ByteOffset sweep_bytes = 64;
 constexpr int quick_pairs = 192;
 constexpr int full_pairs = 1536;
@@ -56,6 +56,20 @@ double choice_value(const Fit& fit, double plausibility) { return fit.natural + 
 // The palettes worth trying for a picture, and among the offsets around
 // each (a palette's words alone do not tell where it starts to the byte)
 // the one through which the picture looks most natural.
+// How many entries of the palette at `offset` hold colours: up to the first
+// word with bit 15 set, less the 0 words at the end (the rest of a palette
+// of fewer colours). A picture through it uses no index beyond.
+int colour_entries(FileBytes bytes, ByteOffset offset) {
+    int entries = 0;
+    int last_set = 0;
+    for (; entries < 256; ++entries) {
+        const auto at = static_cast<std::size_t>(offset) + 2 * static_cast<std::size_t>(entries);
+        if (at + 1 >= bytes.size() || bytes[at] >= 0x80) break;
+        if (word_at(bytes, at) != 0) last_set = entries + 1;
+    }
+    return last_set;
+}
+
 // The palette candidates with what every picture asks of them, worked out
 // once: their colours, and the plausibility of offsets near them.
 class PaletteBook {
@@ -68,7 +82,7 @@ public:
     const std::vector<PaletteCandidate>& candidates() const { return candidates_; }
     const PaletteLevels& levels(std::size_t index) const { return levels_[index]; }
     double plausibility_at(ByteOffset offset, int entries) {
-        const ByteOffset key = offset * 4 + (entries <= 16 ? 0 : entries <= 64 ? 1 : 2);
+        const ByteOffset key = offset * 256 + (entries - 1);
         const auto found = plausibility_.find(key);
         if (found != plausibility_.end()) return found->second;
         const double plausibility = palette_plausibility(measure_palette(bytes_, offset, entries));
@@ -92,7 +106,6 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
     const PixelPairs first = first_of(full, first_pairs);
     const PixelPairs quick = first_of(full, quick_pairs);
-    const int needed = full.entries_used;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     // The entries that the picture really uses (a stray byte or two aside):
     // each must be a colour word with bit 15 clear, and a real palette
@@ -135,13 +148,13 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     const std::vector<PaletteCandidate>& palettes = book.candidates();
     for (std::size_t k = 0; k < palettes.size(); ++k) {
         const PaletteCandidate& palette = palettes[k];
-        if (palette.filled_entries < needed || !usable(palette.offset)) continue;
+        if (palette.filled_entries < reach || !usable(palette.offset)) continue;
         if (++considered > first_palettes) break;
         const Fit fit = fit_through_palette(first, book.levels(k));
-        tried.push_back({choice_value(fit, palette.plausibility), palette.offset});
+        tried.push_back({choice_value(fit, book.plausibility_at(palette.offset, reach)), palette.offset});
     }
     std::sort(tried.begin(), tried.end(), by_value);
-    if (tried.size() > 2) tried.resize(2);
+    if (tried.size() > 4) tried.resize(4);
 
     // Around the best: every offset within 128 bytes, first with few pairs,
     // then the best of those with more. A palette's words alone seldom tell
@@ -160,7 +173,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     for (ByteOffset offset : starts) {
         if (!usable(offset)) continue;
         const Fit fit = fit_through_palette(first, palette_levels_at(bytes, offset));
-        around.push_back({choice_value(fit, book.plausibility_at(offset, needed)), offset});
+        around.push_back({choice_value(fit, book.plausibility_at(offset, reach)), offset});
     }
     std::sort(around.begin(), around.end(), by_value);
     if (around.size() > 10) around.resize(10);
@@ -171,7 +184,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         for (ByteOffset offset : {candidate.offset, candidate.offset - 1, candidate.offset + 1}) {
             if (offset != candidate.offset && !usable(offset)) continue;
             const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, offset));
-            near.push_back({choice_value(fit, book.plausibility_at(offset, needed)) - repeated_share(offset), offset});
+            near.push_back({choice_value(fit, book.plausibility_at(offset, reach)) - repeated_share(offset), offset});
         }
     }
     std::sort(near.begin(), near.end(), by_value);
@@ -180,12 +193,12 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     PaletteChoice best;
     double best_value = -1;
     for (const Tried& candidate : near) {
-        const double plausibility = book.plausibility_at(candidate.offset, needed);
+        const double plausibility = book.plausibility_at(candidate.offset, reach);
         const Fit fit = fit_through_palette(full, palette_levels_at(bytes, candidate.offset));
         const double value = choice_value(fit, plausibility) - repeated_share(candidate.offset);
         if (value > best_value) {
             best_value = value;
-            best = {candidate.offset, fit, plausibility, needed};
+            best = {candidate.offset, fit, plausibility, std::max(reach, colour_entries(bytes, candidate.offset))};
         }
     }
     return best;

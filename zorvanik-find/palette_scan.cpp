@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int full_palette = 256;
+constexpr int shortest_palette = 16;
 constexpr int smooth_step = 6;
 constexpr int neighbourhood_words = 4;
 
@@ -212,6 +213,13 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit
             while (run_end < words && clear(run_end)) ++run_end;
             if (run_end - run_start >= full_palette) {
                 scan_run(bytes, parity, run_start, run_end, counts, word, offer);
+            } else if (run_end - run_start >= shortest_palette) {
+                // A palette of fewer colours whose words stop where other
+                // data begins: it starts where the run starts.
+                const ByteOffset offset = parity + 2 * run_start;
+                const int entries = static_cast<int>(run_end - run_start);
+                const double score = palette_plausibility(measure_palette(bytes, offset, entries));
+                if (score > 0.02) offer({score, offset, entries});
             }
             run_start = run_end;
         }

@@ -11,7 +11,9 @@
 
 struct PaletteCandidate {
     ByteOffset offset = 0;
-    int filled_entries = 256;  // 16 or 64 when only the first entries are set and the rest are 0
+    // The entries that look like colours: 256; 16 or 64 when the rest are
+    // 0; or as many as there are before other data begins (a top bit set).
+    int filled_entries = 256;
     double plausibility = 0;   // 0 to 1
 };
 
