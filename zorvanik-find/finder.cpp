@@ -262,6 +262,33 @@ int width_of_span(const std::vector<WidthDistance>& widths, ByteOffset pixels) {
     return widths.front().width_px;
 }
 
+// Game files often put a picture's width and height, two 16-bit numbers in
+// either byte order, just before its first pixel. When they are there near
+// the header found, they tell the header and height exactly.
+void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    auto number_at = [&](ByteOffset at, bool little) {
+        const unsigned a = bytes[static_cast<std::size_t>(at)];
+        const unsigned b = bytes[static_cast<std::size_t>(at + 1)];
+        return static_cast<int>(little ? a | b << 8 : a << 8 | b);
+    };
+    for (ByteOffset distance = 0; distance <= 16; ++distance) {
+        for (ByteOffset header : {picture.header - distance, picture.header + distance}) {
+            if (header < 4 || header >= size) continue;
+            for (bool little : {true, false}) {
+                const int width = number_at(header - 4, little);
+                const int height = number_at(header - 2, little);
+                if (width != picture.width_px || std::abs(height - picture.height_px) > 16 || height < 1) continue;
+                const ByteOffset end = header + static_cast<ByteOffset>(width) * height * picture.bytes_per_pixel();
+                if (end > size) continue;
+                picture.header = header;
+                picture.height_px = height;
+                return;
+            }
+        }
+    }
+}
+
 // The indexed picture that a region of repeating bytes holds, if any.
 bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const PeriodScanSettings& settings,
                         PaletteBook& palettes, Candidate& picture) {
@@ -311,6 +338,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const Per
     const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
     choice.fit = fit_through_palette(full, palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
+    snap_to_size_fields(bytes, picture);
     picture.palette_offset = choice.offset;
     picture.score = picture_score(picture, choice.fit, choice.plausibility);
     return true;
@@ -353,6 +381,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const Peri
     if (picture.height_px < smallest_height_px || picture.width_px * picture.height_px < smallest_picture_px) {
         return false;
     }
+    snap_to_size_fields(bytes, picture);
     const Fit fit = fit_direct(sample_pixel_pairs(bytes, picture, full_pairs));
     // Colour words carry their own colours: as plausible as a good palette.
     picture.score = picture_score(picture, fit, 0.8);
