@@ -350,12 +350,16 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const Peri
                        Candidate& picture) {
     if (region.period_bytes % 2 != 0 || region.period_bytes < 2 * smallest_width_px) return false;
     const ByteOffset window_end = region.last + settings.window_pixels;
-    unsigned set[2] = {0, 0};
+    // The region's first window may reach back into other data, so a few
+    // set top bits at the high bytes' parity are allowed.
+    long set[2] = {0, 0};
     const ByteOffset end = std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
     for (ByteOffset at = region.first; at < end; ++at) set[at & 1] += bytes[static_cast<std::size_t>(at)] >> 7;
+    const long half = std::max<ByteOffset>(1, (end - region.first) / 2);
     int parity = -1;
-    if (set[0] == 0 && set[1] != 0) parity = 0;
-    if (set[1] == 0 && set[0] != 0) parity = 1;
+    for (int side : {0, 1}) {
+        if (set[side] * 50 <= half && set[1 - side] * 10 >= half) parity = side;
+    }
     if (parity < 0) return false;
 
     const ByteOffset base = parity;
@@ -438,8 +442,9 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         // not be looked at again from a region inside it.
         looked_at.push_back({region.first, core_end, region.period_bytes, false});
         for (std::size_t k = found_before; k < found.size(); ++k) {
-            looked_at.push_back(
-                {found[k].header, found[k].end(), found[k].width_px * found[k].bytes_per_pixel(), true});
+            // Only a likely picture hides other readings of its bytes.
+            looked_at.push_back({found[k].header, found[k].end(), found[k].width_px * found[k].bytes_per_pixel(),
+                                 found[k].score >= 0.25});
         }
         // Regions come in file order: spans far behind can no longer hold one.
         std::erase_if(looked_at, [&](const Looked& span) { return span.end < region.first; });
@@ -449,19 +454,33 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     // One picture, one line: a candidate mostly inside a better one is the
-    // same bytes read another way.
+    // same bytes read another way; one that runs into a better one at its
+    // start or end loses those rows.
     std::vector<Candidate> kept;
-    for (const Candidate& candidate : found) {
+    for (Candidate candidate : found) {
         bool shadowed = false;
         for (const Candidate& better : kept) {
             const ByteOffset shared =
                 std::min(candidate.end(), better.end()) - std::max(candidate.header, better.header);
+            if (shared <= 0) continue;
             if (shared * 2 > candidate.byte_count()) {
                 shadowed = true;
                 break;
             }
+            const ByteOffset row_bytes = static_cast<ByteOffset>(candidate.width_px) * candidate.bytes_per_pixel();
+            if (better.header <= candidate.header) {
+                const ByteOffset rows = (better.end() - candidate.header + row_bytes - 1) / row_bytes;
+                candidate.header += rows * row_bytes;
+                candidate.height_px -= static_cast<int>(rows);
+            } else if (better.end() >= candidate.end()) {
+                candidate.height_px = static_cast<int>((better.header - candidate.header) / row_bytes);
+            }
         }
-        if (!shadowed) kept.push_back(candidate);
+        if (shadowed || candidate.height_px < smallest_height_px ||
+            candidate.width_px * candidate.height_px < smallest_picture_px) {
+            continue;
+        }
+        kept.push_back(candidate);
     }
     return kept;
 }

@@ -224,7 +224,6 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
     const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
     const int largest = largest_width_px;
     const int window = 256;
-    const int probe = window / 4;
     const ByteOffset span = std::max<ByteOffset>(0, last - first - static_cast<ByteOffset>(window) * pixel_bytes);
     const int windows = std::max(1, samples);
     std::vector<ByteOffset> starts;
@@ -233,49 +232,56 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
         if (likeness == Likeness::colour) at = first + ((at - first) & ~ByteOffset{1});
         starts.push_back(at);
     }
-    // A quarter of each window at every period first, then whole windows
-    // at the periods that did best and at their halves and thirds.
-    std::vector<long> probe_totals(static_cast<std::size_t>(largest) + 1, 0);
-    std::vector<int> counts;
-    std::vector<std::uint8_t> probe_counts;
-    for (ByteOffset at : starts) {
-        if (likeness == Likeness::index) {
+    std::vector<long> totals(static_cast<std::size_t>(largest) + 1, 0);
+    long edges = 0;
+    if (likeness == Likeness::index) {
+        // Only pixels where the row changes vote: in a stretch of one colour
+        // across a row (a sky shading from top to bottom) every shift along
+        // the row is alike, and more alike than the row below; where the row
+        // changes, the row below changes alike, and a shift along it does not.
+        std::vector<std::uint8_t> counts;
+        for (ByteOffset at : starts) {
+            const int tolerance = index_tolerance_at(bytes, at, window);
             const int reachable = static_cast<int>(
-                std::clamp<ByteOffset>(static_cast<ByteOffset>(bytes.size()) - at - probe, 0, largest));
-            count_probe(bytes.data() + at, probe, reachable, index_tolerance_at(bytes, at, window), probe_counts);
-            for (int period = smallest_width_px; period <= reachable; ++period) probe_totals[period] += probe_counts[period];
-        } else {
-            count_alike_at_periods(bytes, at, probe, likeness, smallest_width_px, largest, counts);
-            for (int period = smallest_width_px; period <= largest; ++period) probe_totals[period] += counts[period];
+                std::clamp<ByteOffset>(static_cast<ByteOffset>(bytes.size()) - at - window - 1, 0, largest));
+            counts.assign(static_cast<std::size_t>(reachable) + 1, 0);
+            const std::uint8_t* data = bytes.data() + at;
+            const auto shift = static_cast<std::uint8_t>(tolerance);
+            const auto width = static_cast<std::uint8_t>(2 * tolerance);
+            int voters = 0;
+            for (int k = 0; k < window && voters < 255; ++k) {
+                if (static_cast<std::uint8_t>(data[k + 1] - data[k] + shift) <= width) continue;
+                ++voters;
+                const std::uint8_t value = data[k];
+                const std::uint8_t* later = data + k;
+                for (int period = 0; period <= reachable; ++period) {
+                    const auto shifted = static_cast<std::uint8_t>(later[period] - value + shift);
+                    counts[period] = static_cast<std::uint8_t>(counts[period] + (shifted <= width));
+                }
+            }
+            edges += voters;
+            for (int period = smallest_width_px; period <= reachable; ++period) totals[period] += counts[period];
         }
     }
-    std::vector<int> periods;
-    for (int period = smallest_width_px; period <= largest; ++period) periods.push_back(period);
-    const std::size_t looked_at = std::min<std::size_t>(periods.size(), 24);
-    std::partial_sort(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(looked_at), periods.end(),
-                      [&](int a, int b) { return probe_totals[a] > probe_totals[b]; });
-    periods.resize(looked_at);
-    std::vector<long> totals(static_cast<std::size_t>(largest) + 1, -1);
-    auto total_at = [&](int period) {
-        if (totals[period] < 0) {
-            totals[period] = 0;
-            for (ByteOffset at : starts) {
-                count_alike_at_periods(bytes, at, window, likeness, period, period, counts);
-                totals[period] += counts[period];
-            }
+    if (edges < 32) {
+        // Too flat to tell by its changes (or colour words): all pixels vote.
+        std::fill(totals.begin(), totals.end(), 0);
+        std::vector<int> counts;
+        for (ByteOffset at : starts) {
+            count_alike_at_periods(bytes, at, window, likeness, smallest_width_px, largest, counts);
+            for (int period = smallest_width_px; period <= largest; ++period) totals[period] += counts[period];
         }
-        return totals[period];
-    };
-    int best = periods.front();
-    for (int period : periods) {
-        if (total_at(period) > total_at(best)) best = period;
+    }
+    int best = smallest_width_px;
+    for (int period = smallest_width_px; period <= largest; ++period) {
+        if (totals[period] > totals[best]) best = period;
     }
     // Rows two or three apart are alike too; the picture's own row is the
     // shortest period that does about as well.
     for (int divisor : {3, 2}) {
         if (best % divisor != 0) continue;
         const int part = best / divisor;
-        if (part >= smallest_width_px && total_at(part) * 100 >= total_at(best) * 97) return part;
+        if (part >= smallest_width_px && totals[part] * 100 >= totals[best] * 97) return part;
     }
     return best;
 }

@@ -65,18 +65,27 @@ Scene draw_scene(int width_px, int height_px, std::uint32_t seed) {
                          4.0 + random.below(std::max(2, std::min(width_px, height_px) / 4)),
                          random_colour(random), random_colour(random)});
     }
+    // Clouds and the lie of the land: slow waves across and down, so that
+    // no row is one colour throughout, as in a photograph.
+    const double cloud_x = 0.05 + random.below(100) / 1000.0;
+    const double cloud_y = 0.07 + random.below(100) / 900.0;
+    const Colour cloud = random_colour(random);
     for (int y = 0; y < height_px; ++y) {
         for (int x = 0; x < width_px; ++x) {
-            const double ground = hill_line + height_px * 0.08 * std::sin(x * wave / width_px * 3.14159);
-            Colour colour = y < ground ? mix(sky_top, sky_bottom, y / ground)
-                                       : mix(hill_far, hill_near, (y - ground) / std::max(1.0, height_px - ground));
+            const double ground = hill_line + height_px * 0.08 * std::sin(x * wave / width_px * 3.14159) +
+                                  height_px * 0.03 * std::sin(x * 0.13 + 1.7);
+            const double clouds = 0.5 + 0.25 * std::sin(x * cloud_x + 2 * std::sin(y * cloud_y)) +
+                                  0.25 * std::sin(y * cloud_y * 1.7 + x * cloud_x * 0.6);
+            Colour colour = y < ground ? mix(mix(sky_top, sky_bottom, y / ground), cloud, clouds * 0.6)
+                                       : mix(mix(hill_far, hill_near, (y - ground) / std::max(1.0, height_px - ground)),
+                                             cloud, 0.3 * (0.5 + 0.5 * std::sin(x * 0.31 + y * 0.17)));
             for (const Ball& ball : balls) {
                 const double dx = x - ball.x;
                 const double dy = y - ball.y;
                 const double reach = std::sqrt(dx * dx + dy * dy) / ball.radius;
                 if (reach <= 1) colour = mix(ball.lit, ball.dark, reach);
             }
-            const int grain = random.below(3) - 1;
+            const int grain = random.below(4) == 0 ? random.below(3) - 1 : 0;
             colour = {std::clamp(colour.red + grain, 0, 31), std::clamp(colour.green + grain, 0, 31),
                       std::clamp(colour.blue, 0, 31)};
             scene.pixels[static_cast<std::size_t>(y) * width_px + x] = colour;

@@ -25,7 +25,7 @@ struct Scene {
     std::vector<Colour> pixels;  // row by row
 };
 
-// A sky, hills and a few lit balls and boxes, with a little grain.
+// A sky with clouds, hills and a few lit balls, with a little grain.
 Scene draw_scene(int width_px, int height_px, std::uint32_t seed);
 
 using Palette = std::array<std::uint16_t, 256>;

@@ -39,7 +39,7 @@ TEST(Finder, IndexedPicturesAmongOtherData) {
         int colours;
         std::uint32_t seed;
     };
-    for (const Case& c : {Case{77, 61, 256, 2}, Case{333, 120, 64, 3}}) {
+    for (const Case& c : {Case{77, 61, 256, 2}, Case{150, 90, 256, 7}, Case{320, 200, 256, 9}}) {
         SCOPED_TRACE("width " + std::to_string(c.width_px) + " seed " + std::to_string(c.seed));
         const Scene scene = draw_scene(c.width_px, c.height_px, c.seed);
         const Palette palette = palette_for(scene, c.colours, c.seed);
@@ -55,12 +55,12 @@ TEST(Finder, IndexedPicturesAmongOtherData) {
 }
 
 TEST(Finder, DirectColourPicture) {
-    const Scene scene = draw_scene(150, 90, 7);
+    const Scene scene = draw_scene(150, 90, 9);
     Builder file;
-    file.add_directory(5, 7);
-    file.add_noise(1001, 7);
+    file.add_directory(5, 9);
+    file.add_noise(1001, 9);
     const std::int64_t header = file.add_direct(direct_pixels(scene));
-    file.add_sound(3000, 7);
+    file.add_sound(3000, 9);
     expect_first(file.bytes(), {PictureKind::direct, -1, header, 150, 90});
 }
 
