@@ -137,3 +137,51 @@ TEST_F(Finder, RefusesToOverwriteTheDataFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The commands the listing prints for the first picture, run as printed
+// (with the suite's programs on the path), give the picture itself: velbrum
+// writes its RAW and ImageMagick's convert turns the first frame of the
+// picture's size into the PNG that --save writes.
+TEST(FinderListing, PrintedCommandsGiveThePicture) {
+    ScopedTempDir directory;
+    write_file(directory.file("SAMPLE.DAT"), read_file(std::string(SAMPLE_DIRECTORY) + "/SAMPLE.DAT"));
+    const ProgramRun listing = run_redirected(
+        {.program = finder_path(), .arguments = {"--save", "1", "SAVED.png", "SAMPLE.DAT"}, .directory = directory.path()});
+    ASSERT_EQ(listing.exit_status, 0) << listing.errors;
+    const std::string& text = listing.output;
+    const std::size_t first = text.find("\n1. Indexed picture, 320 x 200 pixels, header 960, palette location 257\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find("            answer  Pallete location :257  and  Width :320\n"
+                        "            keys    S S S   (header 0 to 960)\n",
+                        first),
+              std::string::npos)
+        << text;
+    const std::string convert_prefix = "   convert: ";
+    const std::size_t velbrum_at = text.find(convert_prefix, first);
+    ASSERT_NE(velbrum_at, std::string::npos);
+    const std::size_t velbrum_end = text.find('\n', velbrum_at);
+    const std::string velbrum_line = text.substr(velbrum_at + convert_prefix.size(), velbrum_end - velbrum_at - convert_prefix.size());
+    EXPECT_EQ(velbrum_line, "printf '257\\n960\\nPICTURE1.RAW\\n' | velbrum SAMPLE.DAT");
+    const std::size_t png_end = text.find('\n', velbrum_end + 1);
+    std::string png_line = text.substr(velbrum_end + 1, png_end - velbrum_end - 1);
+    png_line.erase(0, png_line.find_first_not_of(' '));
+    EXPECT_EQ(png_line, "convert -size 320x200 -depth 8 'rgb:PICTURE1.RAW[0]' picture1.png");
+
+    const std::string velbrum_directory = velbrum_path().substr(0, velbrum_path().rfind('/'));
+    const ProgramRun commands =
+        run_redirected({.program = "/bin/sh",
+                        .arguments = {"-c", velbrum_line + " > /dev/null && " + png_line},
+                        .environment = {{"PATH", velbrum_directory + ":/usr/bin:/bin"}},
+                        .directory = directory.path()});
+    ASSERT_EQ(commands.exit_status, 0) << commands.errors;
+    const std::optional<RgbImage> converted = read_rgb_png(directory.file("picture1.png"));
+    const std::optional<RgbImage> saved = read_rgb_png(directory.file("SAVED.png"));
+    ASSERT_TRUE(converted && saved);
+    EXPECT_EQ(converted->width, 320);
+    EXPECT_EQ(converted->height, 200);
+    EXPECT_TRUE(*converted == *saved);
+}
+
+}  // namespace
