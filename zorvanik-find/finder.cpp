@@ -151,7 +151,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         if (palette.filled_entries < reach || !usable(palette.offset)) continue;
         if (++considered > first_palettes) break;
         const Fit fit = fit_through_palette(first, book.levels(k));
-        tried.push_back({choice_value(fit, book.plausibility_at(palette.offset, reach)), palette.offset});
+        tried.push_back({choice_value(fit, palette.plausibility), palette.offset});
     }
     std::sort(tried.begin(), tried.end(), by_value);
     if (tried.size() > 4) tried.resize(4);
@@ -396,13 +396,14 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const Peri
 
 std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report) {
     PassProgress progress(report, bytes.size());
-    progress.begin_pass(0.35);
+    // Each pass shows as its rough share of the time the whole scan takes.
+    progress.begin_pass(0.15);
     PaletteBook palettes(bytes, find_palette_candidates(bytes, palette_candidate_limit, progress));
 
-    progress.begin_pass(0.55);
+    progress.begin_pass(0.15);
     const PeriodScanSettings settings;
     const std::vector<PeriodicRegion> regions = find_byte_periodic_regions(bytes, settings, progress);
-    progress.begin_pass(0.10);
+    progress.begin_pass(0.70);
 
     std::vector<Candidate> found;
     // A stretch already looked at, and the row length in bytes found there.
