@@ -185,3 +185,51 @@ TEST(FinderListing, PrintedCommandsGiveThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FinderHelp, HelpAndVersion) {
+    for (const char* option : {"--help", "-h"}) {
+        const ProgramRun run = run_redirected({.program = finder_path(), .arguments = {option}});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_TRUE(run.output.starts_with(
+            "Usage: zorvanik-find [--tsv] [--top N] [--png SHEET.png] [--save N PICTURE.png] FILE\n\n"))
+            << run.output;
+        EXPECT_TRUE(run.output.ends_with("The manual: man zorvanik-find\n")) << run.output;
+        EXPECT_EQ(run.errors, "");
+    }
+    const ProgramRun run = run_redirected({.program = finder_path(), .arguments = {"--version"}});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, "zorvanik-find 0.3 (Zorvanik suite)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The contact sheet shows the sample's picture first, at its own size, under
+// its label (8 points of margin, a 12-point label line).
+TEST(FinderSheet, SampleSheetShowsThePictureFirst) {
+    ScopedTempDir directory;
+    write_file(directory.file("SAMPLE.DAT"), read_file(std::string(SAMPLE_DIRECTORY) + "/SAMPLE.DAT"));
+    const ProgramRun run = run_redirected({.program = finder_path(),
+                                           .arguments = {"--tsv", "--png", "SHEET.png", "--save", "1", "ONE.png", "SAMPLE.DAT"},
+                                           .directory = directory.path()});
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    const std::optional<RgbImage> sheet = read_rgb_png(directory.file("SHEET.png"));
+    const std::optional<RgbImage> one = read_rgb_png(directory.file("ONE.png"));
+    ASSERT_TRUE(sheet && one);
+    ASSERT_GE(sheet->width, 8 + 320);
+    ASSERT_GE(sheet->height, 20 + 200);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            for (int channel = 0; channel < 3; ++channel) {
+                const auto at_sheet = static_cast<std::size_t>(((20 + y) * sheet->width + 8 + x) * 3 + channel);
+                const auto at_one = static_cast<std::size_t>((y * 320 + x) * 3 + channel);
+                ASSERT_EQ(sheet->rgb[at_sheet], one->rgb[at_one]) << x << "," << y;
+            }
+        }
+    }
+}
+
+}  // namespace
