@@ -100,7 +100,11 @@ private:
 // The palettes worth trying for a picture, and among the offsets around
 // each (a palette's words alone do not tell where it starts to the byte)
 // the one through which the picture looks most natural.
-PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteBook& book) {
+// How hard to look for a picture's palette: a region that few windows agreed
+// on is more often other data, and is given less time.
+enum class Effort { full, brief };
+
+PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteBook& book, Effort effort) {
     // The pairs are picked at random, so the first of them are a smaller
     // sample of the same kind.
     const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
@@ -149,12 +153,13 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     for (std::size_t k = 0; k < palettes.size(); ++k) {
         const PaletteCandidate& palette = palettes[k];
         if (palette.filled_entries < reach || !usable(palette.offset)) continue;
-        if (++considered > first_palettes) break;
+        if (++considered > (effort == Effort::full ? first_palettes : first_palettes / 4)) break;
         const Fit fit = fit_through_palette(first, book.levels(k));
         tried.push_back({choice_value(fit, palette.plausibility), palette.offset});
     }
     std::sort(tried.begin(), tried.end(), by_value);
-    if (tried.size() > 4) tried.resize(4);
+    const std::size_t kept = effort == Effort::full ? 4 : 1;
+    if (tried.size() > kept) tried.resize(kept);
 
     // Around the best: every offset within 128 bytes, first with few pairs,
     // then the best of those with more. A palette's words alone seldom tell
@@ -305,7 +310,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const Per
                static_cast<int>(std::clamp<ByteOffset>(core_rows, 1, (static_cast<ByteOffset>(bytes.size()) - region.first) / width)),
                0};
     if (picture.height_px < 2) return false;
-    PaletteChoice choice = choose_palette(bytes, picture, palettes);
+    PaletteChoice choice = choose_palette(bytes, picture, palettes, region.windows > 1 ? Effort::full : Effort::brief);
     if (choice.offset < 0) return false;
 
     // The width and the rows once more, now by colour: neighbouring indices
