@@ -276,9 +276,9 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
     for (int period = smallest_width_px; period <= largest; ++period) {
         if (totals[period] > totals[best]) best = period;
     }
-    // Rows two or three apart are alike too; the picture's own row is the
+    // Rows two or more apart are alike too; the picture's own row is the
     // shortest period that does about as well.
-    for (int divisor : {3, 2}) {
+    for (int divisor = 8; divisor >= 2; --divisor) {
         if (best % divisor != 0) continue;
         const int part = best / divisor;
         if (part >= smallest_width_px && totals[part] * 100 >= totals[best] * 97) return part;
