@@ -29,15 +29,16 @@ struct Totals {
 template <typename Colour>
 Totals total(const std::vector<PixelPair>& pairs, Colour&& colour) {
     Totals totals;
+    totals.all = static_cast<long>(pairs.size());
+    long distances = 0;
     for (const PixelPair& pair : pairs) {
-        const int distance = colour_distance(colour(pair.first), colour(pair.second));
-        totals.all_sum += distance;
-        ++totals.all;
-        if (pair.first != pair.second) {
-            totals.unlike_sum += distance;
-            ++totals.unlike;
-        }
+        // Equal values are the same colour through any palette.
+        if (pair.first == pair.second) continue;
+        distances += colour_distance(colour(pair.first), colour(pair.second));
+        ++totals.unlike;
     }
+    totals.all_sum = static_cast<double>(distances);
+    totals.unlike_sum = totals.all_sum;
     return totals;
 }
 
