@@ -175,10 +175,25 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     }
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    for (ByteOffset offset : starts) {
-        if (!usable(offset)) continue;
-        const Fit fit = fit_through_palette(first, palette_levels_at(bytes, offset));
-        around.push_back({choice_value(fit, book.plausibility_at(offset, reach)), offset});
+    // The words at every byte offset of each stretch of the sweep, decoded
+    // once for all the offsets in it.
+    std::vector<Levels> words;
+    for (std::size_t from = 0; from < starts.size();) {
+        std::size_t to = from + 1;
+        while (to < starts.size() && starts[to] - starts[to - 1] <= 2) ++to;
+        const ByteOffset low = std::max<ByteOffset>(0, starts[from]);
+        const ByteOffset high = std::min<ByteOffset>(size, starts[to - 1] + 512);
+        words.assign(static_cast<std::size_t>(std::max<ByteOffset>(0, high - low)) + 1, Levels{});
+        for (ByteOffset at = low; at + 1 < high; ++at) {
+            words[static_cast<std::size_t>(at - low)] = levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+        }
+        for (std::size_t k = from; k < to; ++k) {
+            const ByteOffset offset = starts[k];
+            if (!usable(offset) || offset + 2 * reach > high) continue;
+            const Fit fit = fit_through_entries(first, &words[static_cast<std::size_t>(offset - low)], 2);
+            around.push_back({choice_value(fit, book.plausibility_at(offset, reach)), offset});
+        }
+        from = to;
     }
     std::sort(around.begin(), around.end(), by_value);
     if (around.size() > 10) around.resize(10);

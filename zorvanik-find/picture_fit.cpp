@@ -126,6 +126,10 @@ Fit fit_through_palette(const PixelPairs& pairs, const PaletteLevels& palette) {
     return fit_with(pairs, [&](std::uint16_t index) { return palette[index & 255]; });
 }
 
+Fit fit_through_entries(const PixelPairs& pairs, const Levels* entry_zero, std::size_t stride) {
+    return fit_with(pairs, [&](std::uint16_t index) { return entry_zero[(index & 255) * stride]; });
+}
+
 Fit fit_direct(const PixelPairs& pairs) {
     return fit_with(pairs, [](std::uint16_t word) { return levels_of_word(word); });
 }

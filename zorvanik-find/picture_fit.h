@@ -43,4 +43,7 @@ struct Fit {
 };
 
 Fit fit_through_palette(const PixelPairs& pairs, const PaletteLevels& palette);
+// The same with entry i at entry_zero[i * stride]: palettes that start a
+// byte or two apart share most of a table of the file's words decoded once.
+Fit fit_through_entries(const PixelPairs& pairs, const Levels* entry_zero, std::size_t stride);
 Fit fit_direct(const PixelPairs& pairs);
