@@ -57,8 +57,8 @@ RgbPicture draw_contact_sheet(FileBytes bytes, const std::vector<Candidate>& can
     std::vector<Cell> cells;
     for (std::size_t k = 0; k < candidates.size(); ++k) {
         Cell cell;
-        cell.picture = render_candidate(bytes, candidates[k]);
-        cell.scale = std::max(1, (cell.picture.width_px + widest_shown_px - 1) / widest_shown_px);
+        cell.scale = std::max(1, (candidates[k].width_px + widest_shown_px - 1) / widest_shown_px);
+        cell.picture = render_candidate(bytes, candidates[k], tallest_shown_px * cell.scale);
         cell.label = sheet_label(static_cast<int>(k) + 1, candidates[k]);
         cells.push_back(std::move(cell));
     }

@@ -106,7 +106,12 @@ FinderExit run(const FinderOptions& options) {
                                   std::to_string(found.size()) + " found)");
         }
         const Candidate& chosen = found[static_cast<std::size_t>(options.save_rank - 1)];
-        const std::string failure = write_png_file(options.save_path, render_candidate(data.bytes(), chosen));
+        // Row by row: a picture may be nearly as large as its file.
+        const PaletteLevels palette = palette_of(data.bytes(), chosen);
+        const std::string failure =
+            write_png_rows(options.save_path, chosen.width_px, chosen.height_px, [&](int y, std::uint8_t* row) {
+                render_row(data.bytes(), chosen, palette, y, row);
+            });
         if (!failure.empty()) {
             status = report_failure("cannot write " + options.save_path + ": " + failure);
         } else if (options.form == OutputForm::listing) {
