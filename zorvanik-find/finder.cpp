@@ -14,8 +14,9 @@
 namespace {
 
 constexpr int palette_candidate_limit = 1024;
+constexpr int screen_pairs = 64;
 constexpr int first_pairs = 64;
-constexpr int first_palettes = 320;
+constexpr int first_palettes = 400;
 constexpr ByteOffset sweep_bytes = 64;
 constexpr int quick_pairs = 192;
 constexpr int full_pairs = 1536;
@@ -108,6 +109,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     // The pairs are picked at random, so the first of them are a smaller
     // sample of the same kind.
     const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
+    const PixelPairs screen = first_of(full, screen_pairs);
     const PixelPairs first = first_of(full, first_pairs);
     const PixelPairs quick = first_of(full, quick_pairs);
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
@@ -152,9 +154,9 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     const std::vector<PaletteCandidate>& palettes = book.candidates();
     for (std::size_t k = 0; k < palettes.size(); ++k) {
         const PaletteCandidate& palette = palettes[k];
-        if (palette.filled_entries < reach || !usable(palette.offset)) continue;
+        if (!usable(palette.offset)) continue;
         if (++considered > (effort == Effort::full ? first_palettes : first_palettes / 4)) break;
-        const Fit fit = fit_through_palette(first, book.levels(k));
+        const Fit fit = fit_through_palette(screen, book.levels(k));
         tried.push_back({choice_value(fit, palette.plausibility), palette.offset});
     }
     std::sort(tried.begin(), tried.end(), by_value);
