@@ -271,6 +271,31 @@ std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset e
     return widths;
 }
 
+// The row length of the picture over [first, end) among `width`, the period
+// its bytes repeat at best over the whole stretch, and their multiples and
+// halves: the one whose rows stacked four deep are closest. A stretch grown
+// well beyond where its rows were first seen to repeat may be another
+// picture's rows, and a wrong width read at a multiple of the right one (or
+// a half) is closer one row on than the right one only by chance.
+template <typename Colour>
+int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int pixel_bytes, int width,
+                       Likeness likeness, Colour&& colour) {
+    const int measured = best_period_over(bytes, first, end, likeness, 8);
+    int best = width;
+    double best_distance = stacked_row_distance(first, end, pixel_bytes, width, colour);
+    for (int base : {width, measured}) {
+        for (int tried : {base, 2 * base, base / 2, 3 * base, base / 3}) {
+            if (tried < smallest_width_px || tried > largest_width_px || tried == width) continue;
+            const double distance = stacked_row_distance(first, end, pixel_bytes, tried, colour);
+            if (distance < best_distance) {
+                best_distance = distance;
+                best = tried;
+            }
+        }
+    }
+    return best;
+}
+
 // The width of a picture whose first and last pixel are known: a picture is
 // whole rows, so of the widths nearly as close as the closest the one that
 // divides its length (some pictures are closer on a slant than straight
@@ -315,7 +340,7 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
 bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const PeriodScanSettings& settings,
                         PaletteBook& palettes, Candidate& picture) {
     const ByteOffset window_end = region.last + settings.window_pixels;
-    const int width = best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
+    int width = best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
     auto same_byte = [&](ByteOffset a, ByteOffset b) {
         return bytes[static_cast<std::size_t>(a)] == bytes[static_cast<std::size_t>(b)];
@@ -343,6 +368,28 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const Per
                          }};
     RowSpan by_colour = find_row_span(bytes, PixelGrid{0, 1, width}, region.first, window_end, reach, rules);
     if (by_colour.height_px < smallest_height_px) return false;
+    const ByteOffset grown_end = std::min<ByteOffset>(by_colour.end, bytes.size());
+    // The width was measured where the rows were seen to repeat; a stretch
+    // grown to more than twice that is measured again.
+    const bool grown = grown_end - by_colour.header > (window_end + region.period_bytes - region.first);
+    const int remeasured =
+        grown ? width_over_stretch(bytes, by_colour.header, grown_end, 1, width, Likeness::index, colour_of) : width;
+    if (remeasured != width) {
+        // The rows again at that width, around the middle of the stretch;
+        // kept when they make the better picture.
+        const ByteOffset middle = (by_colour.header + grown_end) / 2;
+        const RowSpan other = find_row_span(bytes, PixelGrid{0, 1, remeasured}, middle - 2 * remeasured,
+                                            middle + 2 * remeasured, reach, rules);
+        auto score_of = [&](const RowSpan& rows, int row_width) {
+            const Candidate rough{PictureKind::indexed, choice.offset, rows.header, row_width, rows.height_px, 0};
+            return picture_score(rough, fit_through_palette(sample_pixel_pairs(bytes, rough, quick_pairs), palette),
+                                 choice.plausibility);
+        };
+        if (other.height_px >= smallest_height_px && score_of(other, remeasured) > score_of(by_colour, width)) {
+            width = remeasured;
+            by_colour = other;
+        }
+    }
     // The width to the pixel over the whole picture, and its rows at that
     // width when it differs.
     const std::vector<WidthDistance> widths =
@@ -399,19 +446,42 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const Peri
     // same here: there is no palette to make unrelated bytes look flat.
     auto alike = [&](ByteOffset a, ByteOffset b) { return word_distance(word_of(a), word_of(b)) <= 6; };
     const RowRules rules{alike, alike, [&](ByteOffset at) { return bytes[static_cast<std::size_t>(at)] < 0x80; }};
-    RowSpan rows = find_row_span(bytes, grid, region.first, window_end, reach, rules);
-    const ByteOffset words = (rows.end - rows.header) / 2;
-    width = width_of_span(widths, words);
-    if (words % width == 0) rows.height_px = static_cast<int>(words / width);
-    picture = {PictureKind::direct, -1, rows.header, width, rows.height_px, 0};
-    if (picture.height_px < smallest_height_px || picture.width_px * picture.height_px < smallest_picture_px) {
-        return false;
+    // The picture those rows make, scored; false when too small for one.
+    auto picture_of_rows = [&](RowSpan rows, const std::vector<WidthDistance>& row_widths, Candidate& made) {
+        const ByteOffset words = (rows.end - rows.header) / 2;
+        const int span_width = width_of_span(row_widths, words);
+        if (words % span_width == 0) rows.height_px = static_cast<int>(words / span_width);
+        made = {PictureKind::direct, -1, rows.header, span_width, rows.height_px, 0};
+        if (made.height_px < smallest_height_px || made.width_px * made.height_px < smallest_picture_px) {
+            return false;
+        }
+        snap_to_size_fields(bytes, made);
+        const Fit fit = fit_direct(sample_pixel_pairs(bytes, made, full_pairs));
+        // Colour words carry their own colours: as plausible as a good palette.
+        made.score = picture_score(made, fit, 0.8);
+        return true;
+    };
+    const RowSpan rows = find_row_span(bytes, grid, region.first, window_end, reach, rules);
+    bool made = picture_of_rows(rows, widths, picture);
+    const ByteOffset grown_end = std::min<ByteOffset>(rows.end, bytes.size());
+    const bool grown = grown_end - rows.header > (words_end - region.first);
+    const int remeasured =
+        grown ? width_over_stretch(bytes, rows.header, grown_end, 2, width, Likeness::colour, colour_of) : width;
+    if (remeasured != width) {
+        // The rows at that width, around the middle of the stretch; kept
+        // when they make the better picture.
+        const ByteOffset middle = rows.header + (grown_end - rows.header) / 4 * 2;
+        const RowSpan wider = find_row_span(bytes, PixelGrid{base, 2, remeasured}, middle - 4 * remeasured,
+                                            middle + 4 * remeasured, reach, rules);
+        const std::vector<WidthDistance> wider_widths = widths_by_row_distance(
+            wider.header, std::min<ByteOffset>(wider.end, bytes.size()), 2, remeasured, colour_of);
+        Candidate other;
+        if (picture_of_rows(wider, wider_widths, other) && (!made || other.score > picture.score)) {
+            picture = other;
+            made = true;
+        }
     }
-    snap_to_size_fields(bytes, picture);
-    const Fit fit = fit_direct(sample_pixel_pairs(bytes, picture, full_pairs));
-    // Colour words carry their own colours: as plausible as a good palette.
-    picture.score = picture_score(picture, fit, 0.8);
-    return true;
+    return made;
 }
 
 }  // namespace
@@ -465,7 +535,9 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         // not be looked at again from a region inside it.
         looked_at.push_back({region.first, core_end, region.period_bytes, false});
         for (std::size_t k = found_before; k < found.size(); ++k) {
-            // Only a likely picture hides other readings of its bytes.
+            // Only a likely picture hides other readings of its bytes: an
+            // unlikely one may be other data grown into a picture.
+            if (found[k].score < 0.25) continue;
             looked_at.push_back({found[k].header, found[k].end(), found[k].width_px * found[k].bytes_per_pixel(),
                                  found[k].score >= 0.25});
         }
