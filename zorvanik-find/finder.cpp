@@ -280,7 +280,7 @@ std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset e
 template <typename Colour>
 int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int pixel_bytes, int width,
                        Likeness likeness, Colour&& colour) {
-    const int measured = best_period_over(bytes, first, end, likeness, 8);
+    const int measured = best_period_over(bytes, first, end, likeness, 4);
     int best = width;
     double best_distance = stacked_row_distance(first, end, pixel_bytes, width, colour);
     for (int base : {width, measured}) {
