@@ -91,6 +91,26 @@ bool row_continues(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const
     return rate >= 0.15 && rate >= 1.5 * chance && rate >= chance + 0.1;
 }
 
+// Whether the row from `row` is one value throughout that the pixels from
+// `known_first` to `known_end` seldom hold: padding, not a sky of the
+// picture's own.
+bool foreign_flat_row(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const RowRules& rules,
+                      ByteOffset known_first, ByteOffset known_end) {
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    auto at = [&](ByteOffset k) { return grid.base + k * grid.pixel_bytes; };
+    if (at(row) < 0 || at(row + grid.period_px) + grid.pixel_bytes > size) return false;
+    for (ByteOffset k = row; k + 1 < row + grid.period_px; ++k) {
+        if (!rules.same(at(k), at(row))) return false;
+    }
+    const ByteOffset step = std::max<ByteOffset>(1, (known_end - known_first) / 512);
+    long same = 0;
+    long looked = 0;
+    for (ByteOffset k = known_first; k < known_end && at(k) + grid.pixel_bytes <= size; k += step, ++looked) {
+        same += rules.same(at(k), at(row));
+    }
+    return same * 50 < looked;
+}
+
 // Rows of a picture can be unlike the next at a sharp edge across it; up to
 // this many such rows in a row do not end the picture when a row after
 // them is alike again.
@@ -117,11 +137,28 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
                            static_cast<double>(std::max(last, first + inside_length) - first));
     const double threshold = inside_rate / 2;
 
+    // The stretch may begin or end in other data: a sample window that
+    // agreed may have held only part of the picture. Rows at its ends that
+    // do not line up with their neighbours are taken off, up to `reach`.
+    for (ByteOffset trimmed = 0; trimmed + period <= reach && last - first > 2 * period &&
+                                 !row_continues(bytes, grid, first, rules, inside_rate);
+         trimmed += period) {
+        first += period;
+    }
+    for (ByteOffset trimmed = 0; trimmed + period <= reach && last - first > 2 * period &&
+                                 !row_continues(bytes, grid, last - period, rules, inside_rate);
+         trimmed += period) {
+        last -= period;
+    }
+
     // Rows further out that are alike their neighbours belong to it too: a
     // sky of one colour repeats at every period and shows no peak.
     for (int unlike = 0; first - period >= 0 && unlike <= tolerated_unlike_rows;) {
         const ByteOffset row = first - period * (unlike + 1);
         if (row < 0) break;
+        // Past an unlike row a flat one continues the picture only in a
+        // value of its own.
+        if (unlike > 0 && foreign_flat_row(bytes, grid, row, rules, first, last + period)) break;
         if (row_continues(bytes, grid, row, rules, inside_rate)) {
             first = row;
             unlike = 0;
@@ -132,6 +169,8 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     for (int unlike = 0; unlike <= tolerated_unlike_rows;) {
         const ByteOffset row = last + period * (unlike + 1);
         if (row + 2 * period > pixels) break;
+        // (Taking in `row` vouches for the row below it too.)
+        if (unlike > 0 && foreign_flat_row(bytes, grid, row + period, rules, first, last + period)) break;
         if (row_continues(bytes, grid, row, rules, inside_rate)) {
             last = row;
             unlike = 0;
@@ -139,7 +178,6 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
             ++unlike;
         }
     }
-    (void)reach;
 
     // The first row to the pixel: before it a row's worth of pixels unlike
     // the row they meet, from it on pixels alike the row below.

@@ -54,6 +54,24 @@ TEST(Finder, IndexedPicturesAmongOtherData) {
     }
 }
 
+// A picture whose top rows are flat after zero padding that follows other
+// data: the padding's rows are as flat, but in a value the picture hardly
+// holds, and are no rows of it.
+TEST(Finder, ZeroPaddingBeforeAFlatTopIsNoPartOfThePicture) {
+    const Scene scene = draw_scene(176, 120, 5);
+    const Palette palette = palette_for(scene, 200, 5);
+    std::vector<std::uint8_t> pixels = indexed_pixels(scene, palette, 200);
+    std::fill(pixels.begin(), pixels.begin() + 176 * 12, std::uint8_t{199});
+    Builder file;
+    file.add_directory(8, 5);
+    const std::int64_t palette_offset = file.add_palette(palette);
+    file.add_noise(3000, 5);
+    file.add_zeros(454);
+    const std::int64_t header = file.add_indexed(pixels);
+    file.add_sound(4000, 5);
+    expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 176, 120});
+}
+
 TEST(Finder, DirectColourPicture) {
     const Scene scene = draw_scene(150, 90, 9);
     Builder file;
