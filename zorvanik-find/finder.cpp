@@ -15,9 +15,9 @@ namespace {
 
 constexpr int palette_candidate_limit = 1024;
 constexpr int screen_pairs = 64;
-constexpr int first_pairs = 64;
+constexpr int first_pairs = 128;
 constexpr int first_palettes = 400;
-constexpr ByteOffset sweep_bytes = 64;
+constexpr ByteOffset sweep_bytes = 128;
 constexpr int quick_pairs = 192;
 constexpr int full_pairs = 1536;
 constexpr int smallest_height_px = 4;
@@ -171,7 +171,11 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     for (const Tried& start : tried) {
         // Offsets of the candidate's parity: the other one pairs each high
         // byte with the wrong low byte.
-        for (ByteOffset offset = start.offset - sweep_bytes; offset <= start.offset + sweep_bytes; offset += 2) {
+        // (Within half that for a region given less time.) A stretch of
+        // words that all look like colours, text before a palette say, is
+        // proposed as one candidate, which may lie far from its start.
+        const ByteOffset sweep = effort == Effort::full ? sweep_bytes : sweep_bytes / 2;
+        for (ByteOffset offset = start.offset - sweep; offset <= start.offset + sweep; offset += 2) {
             starts.push_back(offset);
         }
     }
