@@ -130,11 +130,20 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     ByteOffset first = to_pixel(around_first);
     ByteOffset last = std::max(first, to_pixel(around_last));
 
-    // How alike rows are inside, from the stretch known to repeat.
-    const AlikeRun core(bytes, grid, first, std::max(last, first + inside_length), alike);
+    // How alike rows are inside, from the stretch known to repeat (some
+    // thousands of its pixels tell that as well as all of them).
+    const ByteOffset core_end = std::max(last, first + inside_length);
+    const ByteOffset core_step = std::max<ByteOffset>(1, (core_end - first) / 8192);
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    long core_alike = 0;
+    long core_looked = 0;
+    for (ByteOffset k = first; k < core_end; k += core_step, ++core_looked) {
+        const ByteOffset at = grid.base + k * grid.pixel_bytes;
+        const ByteOffset below = at + period * grid.pixel_bytes;
+        core_alike += at >= 0 && below + grid.pixel_bytes <= size && alike(at, below);
+    }
     const double inside_rate =
-        std::max(0.05, core.alike_in(first, std::max(last, first + inside_length)) /
-                           static_cast<double>(std::max(last, first + inside_length) - first));
+        std::max(0.05, static_cast<double>(core_alike) / static_cast<double>(std::max<long>(1, core_looked)));
     const double threshold = inside_rate / 2;
 
     // The stretch may begin or end in other data: a sample window that
