@@ -196,10 +196,18 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         for (std::size_t k = from; k < to; ++k) {
             const ByteOffset offset = starts[k];
             if (!usable(offset) || offset + 2 * reach > high) continue;
-            const Fit fit = fit_through_entries(first, &words[static_cast<std::size_t>(offset - low)], 2);
+            const Fit fit = fit_through_entries(screen, &words[static_cast<std::size_t>(offset - low)], 2);
             around.push_back({choice_value(fit, book.plausibility_at(offset, reach)), offset});
         }
         from = to;
+    }
+    // The best of those once more with more pairs: few pairs tell a
+    // palette from other words, but not always one start from the next.
+    std::sort(around.begin(), around.end(), by_value);
+    if (around.size() > 24) around.resize(24);
+    for (Tried& candidate : around) {
+        const Fit fit = fit_through_palette(first, palette_levels_at(bytes, candidate.offset));
+        candidate.value = choice_value(fit, book.plausibility_at(candidate.offset, reach));
     }
     std::sort(around.begin(), around.end(), by_value);
     if (around.size() > 10) around.resize(10);
