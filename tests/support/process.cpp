@@ -193,6 +193,7 @@ ProgramRun run_in_terminal(const TerminalCall& terminal) {
 std::string zorvanik_path() { return ZORVANIK_PATH; }
 std::string velbrum_path() { return VELBRUM_PATH; }
 std::string quodex_path() { return QUODEX_PATH; }
+std::string finder_path() { return FINDER_PATH; }
 std::string failure_probe_path() { return FAILURE_PROBE_PATH; }
 std::string prompt_probe_path() { return PROMPT_PROBE_PATH; }
 std::string display_driver_path() { return DISPLAY_DRIVER_PATH; }

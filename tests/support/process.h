@@ -54,6 +54,7 @@ ProgramRun run_in_terminal(const TerminalCall& terminal);
 std::string zorvanik_path();
 std::string velbrum_path();
 std::string quodex_path();
+std::string finder_path();
 std::string failure_probe_path();
 std::string display_driver_path();
 // The test program that asks the prompts given as its arguments.

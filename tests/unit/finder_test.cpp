@@ -1,0 +1,94 @@
+#include "zorvanik-find/finder.h"
+
+#include <gtest/gtest.h>
+
+#include "support/game_file.h"
+#include "zorvanik-find/listing.h"
+
+namespace {
+
+using namespace game_file;
+
+std::string listing_of(const std::vector<Candidate>& found) {
+    std::string text;
+    for (const Candidate& candidate : found) text += tsv_line(candidate);
+    return text;
+}
+
+struct Truth {
+    PictureKind kind;
+    std::int64_t palette_offset;
+    std::int64_t header;
+    int width_px;
+    int height_px;
+};
+
+void expect_first(const std::vector<std::uint8_t>& bytes, const Truth& truth) {
+    const std::vector<Candidate> found = find_pictures(bytes);
+    ASSERT_FALSE(found.empty());
+    const Candidate expected{truth.kind, truth.palette_offset, truth.header, truth.width_px, truth.height_px, 0};
+    // The numbers without the score.
+    auto numbers = [](const Candidate& c) { return tsv_line(c).substr(0, tsv_line(c).rfind('\t')); };
+    EXPECT_EQ(numbers(found.front()), numbers(expected)) << listing_of(found);
+}
+
+TEST(Finder, IndexedPicturesAmongOtherData) {
+    struct Case {
+        int width_px;
+        int height_px;
+        int colours;
+        std::uint32_t seed;
+    };
+    for (const Case& c : {Case{77, 61, 256, 2}, Case{150, 90, 256, 7}, Case{320, 200, 256, 9}}) {
+        SCOPED_TRACE("width " + std::to_string(c.width_px) + " seed " + std::to_string(c.seed));
+        const Scene scene = draw_scene(c.width_px, c.height_px, c.seed);
+        const Palette palette = palette_for(scene, c.colours, c.seed);
+        Builder file;
+        file.add_directory(12, c.seed);
+        file.add_text("Copyright notice and some words of a story that the game tells. ");
+        const std::int64_t palette_offset = file.add_palette(palette);
+        file.add_noise(333, c.seed);
+        const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, c.colours));
+        file.add_sound(5000, c.seed);
+        expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, c.width_px, c.height_px});
+    }
+}
+
+// A picture whose top rows are flat after zero padding that follows other
+// data: the padding's rows are as flat, but in a value the picture hardly
+// holds, and are no rows of it.
+TEST(Finder, ZeroPaddingBeforeAFlatTopIsNoPartOfThePicture) {
+    const Scene scene = draw_scene(176, 120, 5);
+    const Palette palette = palette_for(scene, 200, 5);
+    std::vector<std::uint8_t> pixels = indexed_pixels(scene, palette, 200);
+    std::fill(pixels.begin(), pixels.begin() + 176 * 12, std::uint8_t{199});
+    Builder file;
+    file.add_directory(8, 5);
+    const std::int64_t palette_offset = file.add_palette(palette);
+    file.add_noise(3000, 5);
+    file.add_zeros(454);
+    const std::int64_t header = file.add_indexed(pixels);
+    file.add_sound(4000, 5);
+    expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 176, 120});
+}
+
+TEST(Finder, DirectColourPicture) {
+    const Scene scene = draw_scene(150, 90, 9);
+    Builder file;
+    file.add_directory(5, 9);
+    file.add_noise(1001, 9);
+    const std::int64_t header = file.add_direct(direct_pixels(scene));
+    file.add_sound(3000, 9);
+    expect_first(file.bytes(), {PictureKind::direct, -1, header, 150, 90});
+}
+
+TEST(Finder, NothingInNoiseTextAndSound) {
+    Builder file;
+    file.add_noise(50000, 9);
+    file.add_text(std::string(3000, 'a'));
+    file.add_sound(20000, 9);
+    file.add_zeros(4000);
+    EXPECT_EQ(listing_of(find_pictures(file.bytes())), "");
+}
+
+}  // namespace

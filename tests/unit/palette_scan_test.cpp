@@ -1,0 +1,83 @@
+#include "zorvanik-find/palette_scan.h"
+
+#include <gtest/gtest.h>
+
+#include "support/game_file.h"
+
+namespace {
+
+using namespace game_file;
+
+std::vector<std::uint8_t> bytes_of(const std::vector<std::uint16_t>& words) {
+    std::vector<std::uint8_t> bytes;
+    for (std::uint16_t word : words) {
+        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(word & 255));
+    }
+    return bytes;
+}
+
+double plausibility_of(const std::vector<std::uint8_t>& bytes, int entries) {
+    return palette_plausibility(measure_palette(bytes, 0, entries));
+}
+
+// A real palette looks like one; text, zeros and the bytes of a picture of
+// few colours do not, and a word with bit 15 set rules a palette out.
+TEST(PaletteScan, PlausibilityOfPalettesAndOtherData) {
+    const Scene scene = draw_scene(120, 80, 11);
+    const Palette palette = palette_for(scene, 256, 11);
+    const std::vector<std::uint8_t> real = bytes_of({palette.begin(), palette.end()});
+    const Palette few = palette_for(scene, 16, 11);
+    const std::vector<std::uint8_t> sixteen = bytes_of({few.begin(), few.end()});
+    std::string words = "It was a dark and stormy night; the rain fell in torrents, except at occasional "
+                        "intervals, when it was checked by a violent gust of wind which swept up the streets. ";
+    while (words.size() < 512) words += words;
+    const std::vector<std::uint8_t> text(words.begin(), words.begin() + 512);
+    const std::vector<std::uint8_t> zeros(512, 0);
+    const std::vector<std::uint8_t> pixels = indexed_pixels(scene, palette_for(scene, 64, 11), 64);
+    std::vector<std::uint8_t> flagged = real;
+    flagged[200] |= 0x80;
+
+    EXPECT_GT(plausibility_of(real, 256), 0.3);
+    EXPECT_GT(plausibility_of(sixteen, 16), 0.15);
+    EXPECT_LT(plausibility_of(text, 256), 0.05);
+    EXPECT_LT(plausibility_of(zeros, 256), 0.05);
+    EXPECT_LT(plausibility_of(pixels, 256), 0.1);
+    EXPECT_EQ(plausibility_of(flagged, 256), 0.0);
+}
+
+// Whole palettes at odd and even offsets, one of 16 colours with 0 after
+// them and one of 40 colours that other data follows: each is found where
+// it starts, or (the words before it may look like colour words too) a few
+// entries off, which the pairing with a picture settles; with the entries
+// it fills.
+TEST(PaletteScan, FindsPalettesWhereTheyStart) {
+    const Scene scene = draw_scene(100, 60, 12);
+    Builder file;
+    file.add_noise(777, 1);
+    const std::int64_t whole = file.add_palette(palette_for(scene, 256, 12));
+    file.add_noise(1234, 2);
+    const std::int64_t sixteen = file.add_palette(palette_for(scene, 16, 13));
+    file.add_noise(1000, 3);
+    const Palette forty = palette_for(scene, 40, 14);
+    const std::int64_t short_one = file.size();
+    file.add_bytes(bytes_of({forty.begin(), forty.begin() + 40}));
+    file.add_noise(2000, 4);
+
+    const std::vector<PaletteCandidate> found = find_palette_candidates(file.bytes(), 64, PassProgress({}, 0));
+    struct Expected {
+        std::int64_t offset;
+        int entries;
+    };
+    for (const Expected& expected : {Expected{whole, 256}, Expected{sixteen, 16}, Expected{short_one, 40}}) {
+        const auto at = std::find_if(found.begin(), found.end(), [&](const PaletteCandidate& c) {
+            return std::abs(c.offset - expected.offset) <= 8 && (c.offset - expected.offset) % 2 == 0;
+        });
+        ASSERT_NE(at, found.end()) << "no candidate at " << expected.offset;
+        // A word or two of what follows may have its top bit clear as well.
+        EXPECT_GE(at->filled_entries, expected.entries) << expected.offset;
+        EXPECT_LE(at->filled_entries, expected.entries + 3) << expected.offset;
+    }
+}
+
+}  // namespace

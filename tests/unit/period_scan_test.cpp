@@ -1,0 +1,76 @@
+#include "zorvanik-find/period_scan.h"
+
+#include <gtest/gtest.h>
+
+#include "support/game_file.h"
+#include "zorvanik-find/picture_bounds.h"
+
+namespace {
+
+using namespace game_file;
+
+struct Placed {
+    std::vector<std::uint8_t> bytes;
+    std::int64_t header;
+    Palette palette;
+};
+
+Placed picture_among_noise(int width_px, int height_px, std::uint32_t seed) {
+    const Scene scene = draw_scene(width_px, height_px, seed);
+    const Palette palette = palette_for(scene, 256, seed);
+    Builder file;
+    file.add_noise(1500 + static_cast<int>(seed), seed);
+    const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 256));
+    file.add_noise(3000, seed + 1);
+    return {file.bytes(), header, palette};
+}
+
+// The width of a picture is the period at which its rows repeat, odd widths
+// and wide ones included: to a pixel or two here (the exact width comes from
+// the length of its rows, below), and the coarse scan puts a region over it.
+TEST(PeriodScan, WidthsOfPictures) {
+    for (int width : {9, 77, 256, 333, 1000}) {
+        SCOPED_TRACE(width);
+        const int height = std::max(40, 20000 / width);
+        const Placed placed = picture_among_noise(width, height, static_cast<std::uint32_t>(width));
+        const std::int64_t end = placed.header + static_cast<std::int64_t>(width) * height;
+        EXPECT_NEAR(best_period_over(placed.bytes, placed.header, end, Likeness::index, 8), width, 2);
+
+        const std::vector<PeriodicRegion> regions =
+            find_byte_periodic_regions(placed.bytes, PeriodScanSettings{}, PassProgress({}, 0));
+        const bool covered = std::any_of(regions.begin(), regions.end(), [&](const PeriodicRegion& region) {
+            return region.first >= placed.header - 1024 && region.last <= end &&
+                   std::abs(region.period_bytes - width) <= 2;
+        });
+        EXPECT_TRUE(covered);
+    }
+}
+
+// From a stretch inside it, the picture's first pixel and its rows are found
+// exactly, with noise on both sides.
+TEST(PeriodScan, RowSpanOfAPicture) {
+    {
+        const Placed placed = picture_among_noise(77, 61, 5);
+        const std::vector<std::uint8_t>& bytes = placed.bytes;
+        auto colour = [&](std::int64_t at) {
+            const std::uint16_t word = placed.palette[bytes[static_cast<std::size_t>(at)]];
+            return Colour{word & 31, word >> 5 & 31, word >> 10 & 31};
+        };
+        auto alike = [&](std::int64_t a, std::int64_t b) {
+            const Colour x = colour(a);
+            const Colour y = colour(b);
+            return std::abs(x.red - y.red) + std::abs(x.green - y.green) + std::abs(x.blue - y.blue) <= 6;
+        };
+        auto same = [&](std::int64_t a, std::int64_t b) {
+            return bytes[static_cast<std::size_t>(a)] == bytes[static_cast<std::size_t>(b)];
+        };
+        const RowRules rules{alike, same, [](std::int64_t) { return true; }};
+        const RowSpan span = find_row_span(bytes, PixelGrid{0, 1, 77}, placed.header + 1000, placed.header + 2500,
+                                           1280, rules);
+        EXPECT_EQ(span.header, placed.header);
+        EXPECT_EQ(span.height_px, 61);
+        EXPECT_EQ(span.end, placed.header + 77 * 61);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,593 @@
+#include "zorvanik-find/finder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include "zorvanik-find/colour_space.h"
+#include "zorvanik-find/palette_scan.h"
+#include "zorvanik-find/period_scan.h"
+#include "zorvanik-find/picture_bounds.h"
+#include "zorvanik-find/picture_fit.h"
+
+namespace {
+
+constexpr int palette_candidate_limit = 1024;
+constexpr int screen_pairs = 64;
+constexpr int first_pairs = 128;
+constexpr int first_palettes = 400;
+constexpr ByteOffset sweep_bytes = 128;
+constexpr int quick_pairs = 192;
+constexpr int full_pairs = 1536;
+constexpr int smallest_height_px = 4;
+constexpr int smallest_picture_px = 256;
+
+// Larger pictures are likelier real: a few hundred bytes can line up by
+// chance, tens of thousands hardly.
+double size_weight(const Candidate& picture) {
+    const double pixels = static_cast<double>(picture.width_px) * picture.height_px;
+    return 1.0 - std::exp(-pixels / 3000.0);
+}
+
+// A picture lines up row under row (coherent) and looks smooth where its
+// pixel values change (natural); tables of numbers have the one without
+// the other, so the two are multiplied.
+double picture_score(const Candidate& picture, const Fit& fit, double palette_plausibility) {
+    const double looks = std::sqrt(std::max(0.0, fit.coherent) * std::max(0.0, fit.natural));
+    return size_weight(picture) * looks * (0.7 + 0.3 * palette_plausibility);
+}
+
+bool overlaps(ByteOffset a_first, ByteOffset a_end, ByteOffset b_first, ByteOffset b_end) {
+    return a_first < b_end && b_first < a_end;
+}
+
+
+struct PaletteChoice {
+    ByteOffset offset = -1;
+    Fit fit;
+    double plausibility = 0;
+    // One more than the largest index the picture was seen to use: bytes
+    // above it are no pixels of it.
+    int entries_used = 256;
+};
+
+double choice_value(const Fit& fit, double plausibility) { return fit.natural + 0.3 * plausibility; }
+
+// The palettes worth trying for a picture, and among the offsets around
+// each (a palette's words alone do not tell where it starts to the byte)
+// the one through which the picture looks most natural.
+// How many entries of the palette at `offset` hold colours: up to the first
+// word with bit 15 set, less the 0 words at the end (the rest of a palette
+// of fewer colours). A picture through it uses no index beyond.
+int colour_entries(FileBytes bytes, ByteOffset offset) {
+    int entries = 0;
+    int last_set = 0;
+    for (; entries < 256; ++entries) {
+        const auto at = static_cast<std::size_t>(offset) + 2 * static_cast<std::size_t>(entries);
+        if (at + 1 >= bytes.size() || bytes[at] >= 0x80) break;
+        if (word_at(bytes, at) != 0) last_set = entries + 1;
+    }
+    return last_set;
+}
+
+// The palette candidates with what every picture asks of them, worked out
+// once: their colours, and the plausibility of offsets near them.
+class PaletteBook {
+public:
+    PaletteBook(FileBytes bytes, std::vector<PaletteCandidate> candidates)
+        : bytes_(bytes), candidates_(std::move(candidates)) {
+        levels_.reserve(candidates_.size());
+        for (const PaletteCandidate& candidate : candidates_) levels_.push_back(palette_levels_at(bytes, candidate.offset));
+    }
+    const std::vector<PaletteCandidate>& candidates() const { return candidates_; }
+    const PaletteLevels& levels(std::size_t index) const { return levels_[index]; }
+    double plausibility_at(ByteOffset offset, int entries) {
+        const ByteOffset key = offset * 256 + (entries - 1);
+        const auto found = plausibility_.find(key);
+        if (found != plausibility_.end()) return found->second;
+        const double plausibility = palette_plausibility(measure_palette(bytes_, offset, entries));
+        plausibility_.emplace(key, plausibility);
+        return plausibility;
+    }
+
+private:
+    FileBytes bytes_;
+    std::vector<PaletteCandidate> candidates_;
+    std::vector<PaletteLevels> levels_;
+    std::unordered_map<ByteOffset, double> plausibility_;
+};
+
+// The palettes worth trying for a picture, and among the offsets around
+// each (a palette's words alone do not tell where it starts to the byte)
+// the one through which the picture looks most natural.
+// How hard to look for a picture's palette: a region that few windows agreed
+// on is more often other data, and is given less time.
+enum class Effort { full, brief };
+
+PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteBook& book, Effort effort) {
+    // The pairs are picked at random, so the first of them are a smaller
+    // sample of the same kind.
+    const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
+    const PixelPairs screen = first_of(full, screen_pairs);
+    const PixelPairs first = first_of(full, first_pairs);
+    const PixelPairs quick = first_of(full, quick_pairs);
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    // The entries that the picture really uses (a stray byte or two aside):
+    // each must be a colour word with bit 15 clear, and a real palette
+    // gives them different colours.
+    std::array<long, 256> uses{};
+    const ByteOffset end = std::min<ByteOffset>(picture.end(), size);
+    const ByteOffset step = std::max<ByteOffset>(1, (end - picture.header) / 65536);
+    long seen = 0;
+    for (ByteOffset at = picture.header; at < end; at += step, ++seen) ++uses[bytes[static_cast<std::size_t>(at)]];
+    std::vector<int> used;
+    for (int index = 0; index < 256; ++index) {
+        if (uses[index] >= std::max<long>(2, seen / 20000)) used.push_back(index);
+    }
+    if (used.empty()) return {};
+    const int reach = used.back() + 1;
+    auto usable = [&](ByteOffset offset) {
+        if (offset < 0 || offset + 2 * reach > size || overlaps(offset, offset + 2 * reach, picture.header, picture.end())) {
+            return false;
+        }
+        for (int index : used) {
+            if (bytes[static_cast<std::size_t>(offset + 2 * index)] >= 0x80) return false;
+        }
+        return true;
+    };
+    auto repeated_share = [&](ByteOffset offset) {
+        std::vector<std::uint16_t> words;
+        for (int index : used) words.push_back(word_at(bytes, static_cast<std::size_t>(offset + 2 * index)));
+        std::sort(words.begin(), words.end());
+        const auto distinct = std::unique(words.begin(), words.end()) - words.begin();
+        return 1.0 - static_cast<double>(distinct) / static_cast<double>(used.size());
+    };
+
+    struct Tried {
+        double value;
+        ByteOffset offset;
+    };
+    auto by_value = [](const Tried& a, const Tried& b) { return a.value > b.value; };
+    std::vector<Tried> tried;
+    int considered = 0;
+    const std::vector<PaletteCandidate>& palettes = book.candidates();
+    for (std::size_t k = 0; k < palettes.size(); ++k) {
+        const PaletteCandidate& palette = palettes[k];
+        if (!usable(palette.offset)) continue;
+        if (++considered > (effort == Effort::full ? first_palettes : first_palettes / 4)) break;
+        const Fit fit = fit_through_palette(screen, book.levels(k));
+        tried.push_back({choice_value(fit, palette.plausibility), palette.offset});
+    }
+    std::sort(tried.begin(), tried.end(), by_value);
+    const std::size_t kept = effort == Effort::full ? 4 : 1;
+    if (tried.size() > kept) tried.resize(kept);
+
+    // Around the best: every offset within 128 bytes, first with few pairs,
+    // then the best of those with more. A palette's words alone seldom tell
+    // where it starts: what lies before it may look like colour words too.
+    std::vector<Tried> around;
+    std::vector<ByteOffset> starts;
+    for (const Tried& start : tried) {
+        // Offsets of the candidate's parity: the other one pairs each high
+        // byte with the wrong low byte.
+        // (Within half that for a region given less time.) A stretch of
+        // words that all look like colours, text before a palette say, is
+        // proposed as one candidate, which may lie far from its start.
+        const ByteOffset sweep = effort == Effort::full ? sweep_bytes : sweep_bytes / 2;
+        for (ByteOffset offset = start.offset - sweep; offset <= start.offset + sweep; offset += 2) {
+            starts.push_back(offset);
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    // The words at every byte offset of each stretch of the sweep, decoded
+    // once for all the offsets in it.
+    std::vector<Levels> words;
+    for (std::size_t from = 0; from < starts.size();) {
+        std::size_t to = from + 1;
+        while (to < starts.size() && starts[to] - starts[to - 1] <= 2) ++to;
+        const ByteOffset low = std::max<ByteOffset>(0, starts[from]);
+        const ByteOffset high = std::min<ByteOffset>(size, starts[to - 1] + 512);
+        words.assign(static_cast<std::size_t>(std::max<ByteOffset>(0, high - low)) + 1, Levels{});
+        for (ByteOffset at = low; at + 1 < high; ++at) {
+            words[static_cast<std::size_t>(at - low)] = levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+        }
+        for (std::size_t k = from; k < to; ++k) {
+            const ByteOffset offset = starts[k];
+            if (!usable(offset) || offset + 2 * reach > high) continue;
+            const Fit fit = fit_through_entries(screen, &words[static_cast<std::size_t>(offset - low)], 2);
+            around.push_back({choice_value(fit, book.plausibility_at(offset, reach)), offset});
+        }
+        from = to;
+    }
+    // The best of those once more with more pairs: few pairs tell a
+    // palette from other words, but not always one start from the next.
+    std::sort(around.begin(), around.end(), by_value);
+    if (around.size() > 24) around.resize(24);
+    for (Tried& candidate : around) {
+        const Fit fit = fit_through_palette(first, palette_levels_at(bytes, candidate.offset));
+        candidate.value = choice_value(fit, book.plausibility_at(candidate.offset, reach));
+    }
+    std::sort(around.begin(), around.end(), by_value);
+    if (around.size() > 10) around.resize(10);
+    std::vector<Tried> near;
+    for (const Tried& candidate : around) {
+        // And the offsets one byte either side, in case the candidate's own
+        // parity was the wrong one.
+        for (ByteOffset offset : {candidate.offset, candidate.offset - 1, candidate.offset + 1}) {
+            if (offset != candidate.offset && !usable(offset)) continue;
+            const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, offset));
+            near.push_back({choice_value(fit, book.plausibility_at(offset, reach)) - repeated_share(offset), offset});
+        }
+    }
+    std::sort(near.begin(), near.end(), by_value);
+    if (near.size() > 5) near.resize(5);
+
+    PaletteChoice best;
+    double best_value = -1;
+    for (const Tried& candidate : near) {
+        const double plausibility = book.plausibility_at(candidate.offset, reach);
+        const Fit fit = fit_through_palette(full, palette_levels_at(bytes, candidate.offset));
+        const double value = choice_value(fit, plausibility) - repeated_share(candidate.offset);
+        if (value > best_value) {
+            best_value = value;
+            best = {candidate.offset, fit, plausibility, std::max(reach, colour_entries(bytes, candidate.offset))};
+        }
+    }
+    return best;
+}
+
+// How far apart in colour pixels 1, 2, 3 and 4 rows apart are at `width`,
+// summed, on pixels spread over [first, end). At a wrong width every row
+// shifts the picture sideways once more, so the distance grows with the
+// rows; at the right one it grows only as the picture changes downwards.
+// (One row alone can mislead: shading dithered in a pattern that repeats
+// every few rows can be closer on the diagonal.)
+template <typename Colour>
+double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int width, Colour&& colour) {
+    double sum = 0;
+    for (int rows = 1; rows <= 4; ++rows) {
+        const ByteOffset reach = static_cast<ByteOffset>(rows) * width * pixel_bytes;
+        const ByteOffset last = end - reach - pixel_bytes;
+        // A short picture is measured over the rows it has.
+        if (last <= first) return rows == 1 ? 1e300 : sum * 4 / (rows - 1);
+        const ByteOffset step = std::max<ByteOffset>(1, (last - first) / 1024 / pixel_bytes) * pixel_bytes;
+        long total = 0;
+        long pairs = 0;
+        for (ByteOffset at = first; at < last; at += step) {
+            total += colour_distance(colour(at), colour(at + reach));
+            ++pairs;
+        }
+        sum += static_cast<double>(total) / static_cast<double>(pairs);
+    }
+    return sum;
+}
+
+struct WidthDistance {
+    int width_px;
+    double distance;
+};
+
+// The widths around `around`, those whose rows are closest first.
+template <typename Colour>
+std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int around,
+                                                  Colour&& colour) {
+    std::vector<WidthDistance> widths;
+    for (int width = std::max(smallest_width_px, around - 4); width <= std::min(largest_width_px, around + 4);
+         ++width) {
+        widths.push_back({width, stacked_row_distance(first, end, pixel_bytes, width, colour)});
+    }
+    std::sort(widths.begin(), widths.end(),
+              [](const WidthDistance& a, const WidthDistance& b) { return a.distance < b.distance; });
+    return widths;
+}
+
+// The row length of the picture over [first, end) among `width`, the period
+// its bytes repeat at best over the whole stretch, and their multiples and
+// halves: the one whose rows stacked four deep are closest. A stretch grown
+// well beyond where its rows were first seen to repeat may be another
+// picture's rows, and a wrong width read at a multiple of the right one (or
+// a half) is closer one row on than the right one only by chance.
+template <typename Colour>
+int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int pixel_bytes, int width,
+                       Likeness likeness, Colour&& colour) {
+    const int measured = best_period_over(bytes, first, end, likeness, 4);
+    int best = width;
+    double best_distance = stacked_row_distance(first, end, pixel_bytes, width, colour);
+    for (int base : {width, measured}) {
+        for (int tried : {base, 2 * base, base / 2, 3 * base, base / 3}) {
+            if (tried < smallest_width_px || tried > largest_width_px || tried == width) continue;
+            const double distance = stacked_row_distance(first, end, pixel_bytes, tried, colour);
+            if (distance < best_distance) {
+                best_distance = distance;
+                best = tried;
+            }
+        }
+    }
+    return best;
+}
+
+// The width of a picture whose first and last pixel are known: a picture is
+// whole rows, so of the widths nearly as close as the closest the one that
+// divides its length (some pictures are closer on a slant than straight
+// down, so the closest rows alone can be a pixel off). The closest when none
+// divides it.
+int width_of_span(const std::vector<WidthDistance>& widths, ByteOffset pixels) {
+    for (const WidthDistance& width : widths) {
+        if (width.distance > 1.12 * widths.front().distance) break;
+        if (pixels % width.width_px == 0 && pixels / width.width_px >= smallest_height_px) return width.width_px;
+    }
+    return widths.front().width_px;
+}
+
+// Game files often put a picture's width and height, two 16-bit numbers in
+// either byte order, just before its first pixel. When they are there near
+// the header found, they tell the header and height exactly.
+void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    auto number_at = [&](ByteOffset at, bool little) {
+        const unsigned a = bytes[static_cast<std::size_t>(at)];
+        const unsigned b = bytes[static_cast<std::size_t>(at + 1)];
+        return static_cast<int>(little ? a | b << 8 : a << 8 | b);
+    };
+    for (ByteOffset distance = 0; distance <= 16; ++distance) {
+        for (ByteOffset header : {picture.header - distance, picture.header + distance}) {
+            if (header < 4 || header >= size) continue;
+            for (bool little : {true, false}) {
+                const int width = number_at(header - 4, little);
+                const int height = number_at(header - 2, little);
+                if (width != picture.width_px || std::abs(height - picture.height_px) > 16 || height < 1) continue;
+                const ByteOffset end = header + static_cast<ByteOffset>(width) * height * picture.bytes_per_pixel();
+                if (end > size) continue;
+                picture.header = header;
+                picture.height_px = height;
+                return;
+            }
+        }
+    }
+}
+
+// The indexed picture that a region of repeating bytes holds, if any.
+bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const PeriodScanSettings& settings,
+                        PaletteBook& palettes, Candidate& picture) {
+    const ByteOffset window_end = region.last + settings.window_pixels;
+    int width = best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
+    const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
+    auto same_byte = [&](ByteOffset a, ByteOffset b) {
+        return bytes[static_cast<std::size_t>(a)] == bytes[static_cast<std::size_t>(b)];
+    };
+    // The stretch known to repeat stands for the picture while its palette
+    // is chosen; its rows are found once the colours are known.
+    const ByteOffset core_rows = (window_end + region.period_bytes - region.first) / width;
+    picture = {PictureKind::indexed, -1, region.first, width,
+               static_cast<int>(std::clamp<ByteOffset>(core_rows, 1, (static_cast<ByteOffset>(bytes.size()) - region.first) / width)),
+               0};
+    if (picture.height_px < 2) return false;
+    PaletteChoice choice = choose_palette(bytes, picture, palettes, region.windows > 1 ? Effort::full : Effort::brief);
+    if (choice.offset < 0) return false;
+
+    // The width and the rows once more, now by colour: neighbouring indices
+    // need not be like colours, and unlike indices may be.
+    const PaletteLevels palette = palette_levels_at(bytes, choice.offset);
+    auto colour_of = [&](ByteOffset at) { return palette[bytes[static_cast<std::size_t>(at)]]; };
+    auto colour_alike = [&](ByteOffset a, ByteOffset b) {
+        return colour_distance(palette[bytes[static_cast<std::size_t>(a)]],
+                               palette[bytes[static_cast<std::size_t>(b)]]) <= 6;
+    };
+    const RowRules rules{colour_alike, same_byte, [&](ByteOffset at) {
+                             return bytes[static_cast<std::size_t>(at)] < choice.entries_used;
+                         }};
+    RowSpan by_colour = find_row_span(bytes, PixelGrid{0, 1, width}, region.first, window_end, reach, rules);
+    if (by_colour.height_px < smallest_height_px) return false;
+    const ByteOffset grown_end = std::min<ByteOffset>(by_colour.end, bytes.size());
+    // The width was measured where the rows were seen to repeat; a stretch
+    // grown to more than twice that is measured again.
+    const bool grown = grown_end - by_colour.header > (window_end + region.period_bytes - region.first);
+    const int remeasured =
+        grown ? width_over_stretch(bytes, by_colour.header, grown_end, 1, width, Likeness::index, colour_of) : width;
+    if (remeasured != width) {
+        // The rows again at that width, around the middle of the stretch;
+        // kept when they make the better picture.
+        const ByteOffset middle = (by_colour.header + grown_end) / 2;
+        const RowSpan other = find_row_span(bytes, PixelGrid{0, 1, remeasured}, middle - 2 * remeasured,
+                                            middle + 2 * remeasured, reach, rules);
+        auto score_of = [&](const RowSpan& rows, int row_width) {
+            const Candidate rough{PictureKind::indexed, choice.offset, rows.header, row_width, rows.height_px, 0};
+            return picture_score(rough, fit_through_palette(sample_pixel_pairs(bytes, rough, quick_pairs), palette),
+                                 choice.plausibility);
+        };
+        if (other.height_px >= smallest_height_px && score_of(other, remeasured) > score_of(by_colour, width)) {
+            width = remeasured;
+            by_colour = other;
+        }
+    }
+    // The width to the pixel over the whole picture, and its rows at that
+    // width when it differs.
+    const std::vector<WidthDistance> widths =
+        widths_by_row_distance(by_colour.header, std::min<ByteOffset>(by_colour.end, bytes.size()), 1, width, colour_of);
+    if (widths.front().width_px != width) {
+        by_colour = find_row_span(bytes, PixelGrid{0, 1, widths.front().width_px}, region.first, window_end, reach,
+                                  rules);
+        if (by_colour.height_px < smallest_height_px) return false;
+    }
+    const ByteOffset length = by_colour.end - by_colour.header;
+    picture.header = by_colour.header;
+    picture.width_px = width_of_span(widths, length);
+    picture.height_px =
+        length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px) : by_colour.height_px;
+    const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
+    choice.fit = fit_through_palette(full, palette);
+    if (picture.width_px * picture.height_px < smallest_picture_px) return false;
+    snap_to_size_fields(bytes, picture);
+    picture.palette_offset = choice.offset;
+    picture.score = picture_score(picture, choice.fit, choice.plausibility);
+    return true;
+}
+
+// The direct-colour picture that a region of repeating bytes holds, if its
+// high bytes all have bit 15 clear.
+bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const PeriodScanSettings& settings,
+                       Candidate& picture) {
+    if (region.period_bytes % 2 != 0 || region.period_bytes < 2 * smallest_width_px) return false;
+    const ByteOffset window_end = region.last + settings.window_pixels;
+    // The region's first window may reach back into other data, so a few
+    // set top bits at the high bytes' parity are allowed.
+    long set[2] = {0, 0};
+    const ByteOffset end = std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
+    for (ByteOffset at = region.first; at < end; ++at) set[at & 1] += bytes[static_cast<std::size_t>(at)] >> 7;
+    const long half = std::max<ByteOffset>(1, (end - region.first) / 2);
+    int parity = -1;
+    for (int side : {0, 1}) {
+        if (set[side] * 50 <= half && set[1 - side] * 10 >= half) parity = side;
+    }
+    if (parity < 0) return false;
+
+    const ByteOffset base = parity;
+    int width = region.period_bytes / 2;
+    // The width to the pixel, by colour, around the period the bytes gave.
+    const ByteOffset words_end = std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
+    auto colour_of = [&](ByteOffset at) { return levels_of_word(word_at(bytes, static_cast<std::size_t>(at))); };
+    const std::vector<WidthDistance> widths =
+        widths_by_row_distance(region.first + ((region.first - base) & 1), words_end, 2, width, colour_of);
+    width = widths.front().width_px;
+    const PixelGrid grid{base, 2, width};
+    const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
+    auto word_of = [&](ByteOffset at) { return word_at(bytes, static_cast<std::size_t>(at)); };
+    // Colour words hold their colours themselves, so alike is as good as the
+    // same here: there is no palette to make unrelated bytes look flat.
+    auto alike = [&](ByteOffset a, ByteOffset b) { return word_distance(word_of(a), word_of(b)) <= 6; };
+    const RowRules rules{alike, alike, [&](ByteOffset at) { return bytes[static_cast<std::size_t>(at)] < 0x80; }};
+    // The picture those rows make, scored; false when too small for one.
+    auto picture_of_rows = [&](RowSpan rows, const std::vector<WidthDistance>& row_widths, Candidate& made) {
+        const ByteOffset words = (rows.end - rows.header) / 2;
+        const int span_width = width_of_span(row_widths, words);
+        if (words % span_width == 0) rows.height_px = static_cast<int>(words / span_width);
+        made = {PictureKind::direct, -1, rows.header, span_width, rows.height_px, 0};
+        if (made.height_px < smallest_height_px || made.width_px * made.height_px < smallest_picture_px) {
+            return false;
+        }
+        snap_to_size_fields(bytes, made);
+        const Fit fit = fit_direct(sample_pixel_pairs(bytes, made, full_pairs));
+        // Colour words carry their own colours: as plausible as a good palette.
+        made.score = picture_score(made, fit, 0.8);
+        return true;
+    };
+    const RowSpan rows = find_row_span(bytes, grid, region.first, window_end, reach, rules);
+    bool made = picture_of_rows(rows, widths, picture);
+    const ByteOffset grown_end = std::min<ByteOffset>(rows.end, bytes.size());
+    const bool grown = grown_end - rows.header > (words_end - region.first);
+    const int remeasured =
+        grown ? width_over_stretch(bytes, rows.header, grown_end, 2, width, Likeness::colour, colour_of) : width;
+    if (remeasured != width) {
+        // The rows at that width, around the middle of the stretch; kept
+        // when they make the better picture.
+        const ByteOffset middle = rows.header + (grown_end - rows.header) / 4 * 2;
+        const RowSpan wider = find_row_span(bytes, PixelGrid{base, 2, remeasured}, middle - 4 * remeasured,
+                                            middle + 4 * remeasured, reach, rules);
+        const std::vector<WidthDistance> wider_widths = widths_by_row_distance(
+            wider.header, std::min<ByteOffset>(wider.end, bytes.size()), 2, remeasured, colour_of);
+        Candidate other;
+        if (picture_of_rows(wider, wider_widths, other) && (!made || other.score > picture.score)) {
+            picture = other;
+            made = true;
+        }
+    }
+    return made;
+}
+
+}  // namespace
+
+std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report) {
+    PassProgress progress(report, bytes.size());
+    // Each pass shows as its rough share of the time the whole scan takes.
+    progress.begin_pass(0.15);
+    PaletteBook palettes(bytes, find_palette_candidates(bytes, palette_candidate_limit, progress));
+
+    progress.begin_pass(0.15);
+    const PeriodScanSettings settings;
+    const std::vector<PeriodicRegion> regions = find_byte_periodic_regions(bytes, settings, progress);
+    progress.begin_pass(0.70);
+
+    std::vector<Candidate> found;
+    // A stretch already looked at, and the row length in bytes found there.
+    struct Looked {
+        ByteOffset first;
+        ByteOffset end;
+        int row_bytes;
+        bool picture;  // a picture found there, not only a region looked at
+    };
+    // Whether a period is that row length seen again: the same give or take
+    // a slant, or rows two or three apart.
+    auto same_rows = [](int period, int row_bytes) {
+        for (int rows = 1; rows <= 3; ++rows) {
+            if (std::abs(period - rows * row_bytes) <= 4 * rows) return true;
+        }
+        return false;
+    };
+    std::vector<Looked> looked_at;
+    std::size_t done = 0;
+    for (const PeriodicRegion& region : regions) {
+        progress.report(done++, regions.size());
+        // A region inside a picture already found is that picture seen at
+        // another period (rows two apart, or a slant).
+        const ByteOffset core_end = region.last + settings.window_pixels;
+        const bool known = std::any_of(looked_at.begin(), looked_at.end(), [&](const Looked& span) {
+            if (region.first < span.first || core_end > span.end) return false;
+            return span.picture || same_rows(region.period_bytes, span.row_bytes);
+        });
+        if (known) continue;
+        const std::size_t found_before = found.size();
+        Candidate picture;
+        if (region.period_bytes <= largest_width_px && indexed_picture_of(bytes, region, settings, palettes, picture)) {
+            found.push_back(picture);
+        }
+        if (direct_picture_of(bytes, region, settings, picture)) found.push_back(picture);
+        // What this region came to (or, when nothing, its own stretch) need
+        // not be looked at again from a region inside it.
+        looked_at.push_back({region.first, core_end, region.period_bytes, false});
+        for (std::size_t k = found_before; k < found.size(); ++k) {
+            // Only a likely picture hides other readings of its bytes: an
+            // unlikely one may be other data grown into a picture.
+            if (found[k].score < 0.25) continue;
+            looked_at.push_back({found[k].header, found[k].end(), found[k].width_px * found[k].bytes_per_pixel(),
+                                 found[k].score >= 0.25});
+        }
+        // Regions come in file order: spans far behind can no longer hold one.
+        std::erase_if(looked_at, [&](const Looked& span) { return span.end < region.first; });
+    }
+    progress.report(1, 1);
+
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    // One picture, one line: a candidate mostly inside a better one is the
+    // same bytes read another way; one that runs into a better one at its
+    // start or end loses those rows.
+    std::vector<Candidate> kept;
+    for (Candidate candidate : found) {
+        bool shadowed = false;
+        for (const Candidate& better : kept) {
+            const ByteOffset shared =
+                std::min(candidate.end(), better.end()) - std::max(candidate.header, better.header);
+            if (shared <= 0) continue;
+            if (shared * 2 > candidate.byte_count()) {
+                shadowed = true;
+                break;
+            }
+            const ByteOffset row_bytes = static_cast<ByteOffset>(candidate.width_px) * candidate.bytes_per_pixel();
+            if (better.header <= candidate.header) {
+                const ByteOffset rows = (better.end() - candidate.header + row_bytes - 1) / row_bytes;
+                candidate.header += rows * row_bytes;
+                candidate.height_px -= static_cast<int>(rows);
+            } else if (better.end() >= candidate.end()) {
+                candidate.height_px = static_cast<int>((better.header - candidate.header) / row_bytes);
+            }
+        }
+        if (shadowed || candidate.height_px < smallest_height_px ||
+            candidate.width_px * candidate.height_px < smallest_picture_px) {
+            continue;
+        }
+        kept.push_back(candidate);
+    }
+    return kept;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "zorvanik-find/candidate.h"
+#include "zorvanik-find/scan_progress.h"
+
+// Places in a file that look like a palette of 256 colour words (512 bytes,
+// high byte first), judged by the words alone. Which of them a picture
+// really uses is told later, by how the picture looks through each.
+
+struct PaletteCandidate {
+    ByteOffset offset = 0;
+    // The entries that look like colours: 256; 16 or 64 when the rest are
+    // 0; or as many as there are before other data begins (a top bit set).
+    int filled_entries = 256;
+    double plausibility = 0;   // 0 to 1
+};
+
+// The measures of the first `entries` words from `offset`, out of which the
+// plausibility is made.
+struct PaletteTraits {
+    int entries = 0;
+    int top_bit_set = 0;   // words with bit 15 set: none in a real palette
+    int distinct = 0;      // different words
+    int green_bit = 0;     // words whose low byte has bit 7 set (green bit 2): about half
+    int text_like = 0;     // words whose two bytes are both printable ASCII
+    int smooth_steps = 0;  // neighbouring entries whose colours differ little
+    int dark = 0;          // entries at or near black
+};
+
+PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries);
+
+// Whether the `entries` words from `offset` lie in the file and all have
+// bit 15 clear.
+bool top_bits_clear(FileBytes bytes, ByteOffset offset, int entries);
+
+// 0 for anything with a top bit set; higher for many different colours,
+// green bits that vary like a picture's and not like text, smooth runs and
+// a black.
+double palette_plausibility(const PaletteTraits& traits);
+
+// Up to `limit` candidates, the most plausible first. Of a stretch of
+// offsets that all look like palettes only the best within 8 bytes is
+// kept: the offsets two bytes apart share 255 words.
+std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit,
+                                                      const PassProgress& progress);

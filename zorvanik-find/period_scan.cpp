@@ -1,0 +1,287 @@
+#include "zorvanik-find/period_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "zorvanik-find/colour_space.h"
+
+namespace {
+
+// Bytes within this of each other count as alike: palettes that keep
+// shades of one colour side by side give neighbouring indices to them.
+constexpr int index_tolerance = 2;
+constexpr int colour_tolerance = 6;
+
+int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count, int tolerance = index_tolerance) {
+    // Written so that the compiler turns it into wide byte compares.
+    int total = 0;
+    const auto shift = static_cast<std::uint8_t>(tolerance);
+    const auto width = static_cast<std::uint8_t>(2 * tolerance);
+    for (int k = 0; k < count; ++k) {
+        const auto shifted = static_cast<std::uint8_t>(a[k] - b[k] + shift);
+        total += shifted <= width;
+    }
+    return total;
+}
+
+// For every period from 0 to `largest`, how many of the first `probe`
+// bytes of `window` are alike the byte one period on: byte by byte over all
+// periods at once, which the compiler turns into wide compares.
+void count_probe(const std::uint8_t* window, int probe, int largest, int tolerance, std::vector<std::uint8_t>& counts) {
+    counts.assign(static_cast<std::size_t>(largest) + 1, 0);
+    const auto shift = static_cast<std::uint8_t>(tolerance);
+    const auto width = static_cast<std::uint8_t>(2 * tolerance);
+    std::uint8_t* total = counts.data();
+    for (int k = 0; k < probe; ++k) {
+        const std::uint8_t value = window[k];
+        const std::uint8_t* later = window + k;
+        for (int period = 0; period <= largest; ++period) {
+            const auto shifted = static_cast<std::uint8_t>(later[period] - value + shift);
+            total[period] = static_cast<std::uint8_t>(total[period] + (shifted <= width));
+        }
+    }
+}
+
+// Few values (a picture of 16 colours) are within 2 of each other by
+// chance too often; then only equal bytes count as alike.
+int tolerance_of(const std::uint8_t* bytes, int count) {
+    std::array<std::uint8_t, 256> seen{};
+    int distinct = 0;
+    for (int k = 0; k < count; ++k) {
+        distinct += seen[bytes[k]] == 0;
+        seen[bytes[k]] = 1;
+    }
+    return distinct > 20 ? index_tolerance : 0;
+}
+
+int count_alike_words(const std::uint8_t* a, const std::uint8_t* b, int count) {
+    int total = 0;
+    for (int k = 0; k < count; ++k) {
+        const auto first = static_cast<std::uint16_t>(a[2 * k] << 8 | a[2 * k + 1]);
+        const auto second = static_cast<std::uint16_t>(b[2 * k] << 8 | b[2 * k + 1]);
+        total += word_distance(first, second) <= colour_tolerance;
+    }
+    return total;
+}
+
+// Whether the bytes at one parity in [first, first + count) all have their
+// top bit clear, as the high bytes of colour words in a picture have: 0 or
+// 1 for the parity that does, -1 for neither.
+int clear_top_bit_parity(FileBytes bytes, ByteOffset first, ByteOffset count) {
+    // The bytes at even and at odd distances from `first`, or-ed together
+    // apart (a loop the compiler widens).
+    const auto end = static_cast<std::size_t>(std::min<ByteOffset>(first + count, bytes.size()));
+    const auto start = static_cast<std::size_t>(first);
+    const std::uint8_t* data = bytes.data();
+    std::uint8_t near = 0;
+    std::uint8_t far = 0;
+    std::size_t at = start;
+    for (; at + 1 < end; at += 2) {
+        near |= data[at];
+        far |= data[at + 1];
+    }
+    if (at < end) near |= data[at];
+    const bool near_clear = (near & 0x80) == 0;
+    const bool far_clear = (far & 0x80) == 0;
+    const int parity = static_cast<int>(first & 1);
+    if (near_clear && !far_clear) return parity;
+    if (far_clear && !near_clear) return 1 - parity;
+    return -1;
+}
+
+struct OpenRegion {
+    PeriodicRegion region;
+    int misses = 0;
+};
+
+}  // namespace
+
+int index_tolerance_at(FileBytes bytes, ByteOffset first, int count) {
+    const auto available = static_cast<ByteOffset>(bytes.size()) - first;
+    return tolerance_of(bytes.data() + first, static_cast<int>(std::clamp<ByteOffset>(available, 0, count)));
+}
+
+void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likeness likeness, int smallest,
+                            int largest, std::vector<int>& counts) {
+    counts.assign(static_cast<std::size_t>(largest) + 1, 0);
+    const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    const std::uint8_t* base = bytes.data() + first;
+    const int tolerance = likeness == Likeness::index ? index_tolerance_at(bytes, first, count) : 0;
+    for (int period = smallest; period <= largest; ++period) {
+        const ByteOffset reach = first + static_cast<ByteOffset>(count + period) * pixel_bytes;
+        if (reach > size) break;
+        counts[period] = likeness == Likeness::colour
+                             ? count_alike_words(base, base + 2 * period, count)
+                             : count_alike_bytes(base, base + period, count, tolerance);
+    }
+}
+
+std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const PeriodScanSettings& settings,
+                                                       const PassProgress& progress) {
+    std::vector<PeriodicRegion> found;
+    std::vector<OpenRegion> open;
+    std::vector<int> counts;
+    struct Probe {
+        int alike;
+        int period;
+    };
+    std::vector<Probe> probes;
+    std::vector<std::uint8_t> probe_counts;
+    constexpr int probe_share = 4;
+    constexpr int closer_looks = 24;
+    const int pixels = settings.window_pixels;
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    // A window this alike at a period looks flat there.
+    const int flat = pixels * 9 / 10;
+
+    auto close_region = [&](OpenRegion& region) {
+        if (region.region.windows >= 1) found.push_back(region.region);
+    };
+
+    ByteOffset next_report = 0;
+    for (ByteOffset at = 0; at + pixels + smallest_width_px <= size; at += settings.window_stride_bytes) {
+        if (at >= next_report) {
+            progress.report(static_cast<std::uint64_t>(at), static_cast<std::uint64_t>(size));
+            next_report = at + (ByteOffset{1} << 20);
+        }
+        const bool words = clear_top_bit_parity(bytes, at, pixels + largest_period_bytes) >= 0;
+        const int largest = words ? largest_period_bytes : largest_width_px;
+        counts.assign(static_cast<std::size_t>(largest) + 1, 0);
+        const std::uint8_t* window = bytes.data() + at;
+        const int tolerance = tolerance_of(window, pixels);
+        // First a quarter of the window at every period, then the whole
+        // window at the few periods that did best and at those of the open
+        // regions: most periods of most windows are plainly not rows.
+        const int probe = pixels / probe_share;
+        const int reachable = static_cast<int>(std::min<ByteOffset>(largest, size - at - pixels));
+        count_probe(window, probe, reachable, tolerance, probe_counts);
+        probes.clear();
+        long sum = 0;
+        for (int period = smallest_width_px; period <= reachable; ++period) {
+            // Beyond 1024 only whole colour words can be rows.
+            if (period > largest_width_px && (period & 1) != 0) continue;
+            const int alike = probe_counts[period];
+            counts[period] = alike * probe_share;
+            sum += alike * probe_share;
+            probes.push_back({alike, period});
+        }
+        if (probes.empty()) break;
+        const int mean = static_cast<int>(sum / static_cast<long>(probes.size()));
+        const std::size_t looked_at = std::min(probes.size(), static_cast<std::size_t>(closer_looks));
+        std::partial_sort(probes.begin(), probes.begin() + static_cast<std::ptrdiff_t>(looked_at), probes.end(),
+                          [](const Probe& a, const Probe& b) { return a.alike > b.alike; });
+        int best_period = 0;
+        int best_count = -1;
+        auto look_closer = [&](int period) {
+            const int alike = count_alike_bytes(window, window + period, pixels, tolerance);
+            counts[period] = alike;
+            if (alike > best_count || (alike == best_count && period < best_period)) {
+                best_count = alike;
+                best_period = period;
+            }
+        };
+        for (std::size_t k = 0; k < looked_at; ++k) look_closer(probes[k].period);
+        for (const OpenRegion& region : open) {
+            const int period = region.region.period_bytes;
+            if (period <= largest && at + pixels + period <= size) look_closer(period);
+        }
+        // A peak well above what chance gives among a thousand periods.
+        const double spread = std::sqrt(static_cast<double>(mean) + 1.0);
+        const bool rows = best_count - mean >= pixels / 16 && (best_count - mean) >= 5.5 * spread;
+
+        bool matched = false;
+        for (OpenRegion& region : open) {
+            const int period = region.region.period_bytes;
+            const int alike = period < static_cast<int>(counts.size()) ? counts[period] : 0;
+            const bool agrees = alike >= flat || (alike - mean >= std::max(pixels / 32.0, 3 * spread) &&
+                                                  2 * alike >= best_count + mean);
+            if (agrees) {
+                region.region.last = at;
+                region.misses = 0;
+                if (rows) ++region.region.windows;
+                if (period == best_period) matched = true;
+                if (rows && alike * 20 >= best_count * 19) matched = true;
+            } else {
+                ++region.misses;
+            }
+        }
+        std::erase_if(open, [&](OpenRegion& region) {
+            if (region.misses <= 1) return false;
+            close_region(region);
+            return true;
+        });
+        if (rows && !matched) open.push_back({{at, at, best_period, 1}, 0});
+    }
+    for (OpenRegion& region : open) close_region(region);
+    std::sort(found.begin(), found.end(),
+              [](const PeriodicRegion& a, const PeriodicRegion& b) { return a.first < b.first; });
+    return found;
+}
+
+int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likeness likeness, int samples) {
+    const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
+    const int largest = largest_width_px;
+    const int window = 256;
+    const ByteOffset span = std::max<ByteOffset>(0, last - first - static_cast<ByteOffset>(window) * pixel_bytes);
+    const int windows = std::max(1, samples);
+    std::vector<ByteOffset> starts;
+    for (int sample = 0; sample < windows; ++sample) {
+        ByteOffset at = first + span * sample / windows;
+        if (likeness == Likeness::colour) at = first + ((at - first) & ~ByteOffset{1});
+        starts.push_back(at);
+    }
+    std::vector<long> totals(static_cast<std::size_t>(largest) + 1, 0);
+    long edges = 0;
+    if (likeness == Likeness::index) {
+        // Only pixels where the row changes vote: in a stretch of one colour
+        // across a row (a sky shading from top to bottom) every shift along
+        // the row is alike, and more alike than the row below; where the row
+        // changes, the row below changes alike, and a shift along it does not.
+        std::vector<std::uint8_t> counts;
+        for (ByteOffset at : starts) {
+            const int tolerance = index_tolerance_at(bytes, at, window);
+            const int reachable = static_cast<int>(
+                std::clamp<ByteOffset>(static_cast<ByteOffset>(bytes.size()) - at - window - 1, 0, largest));
+            counts.assign(static_cast<std::size_t>(reachable) + 1, 0);
+            const std::uint8_t* data = bytes.data() + at;
+            const auto shift = static_cast<std::uint8_t>(tolerance);
+            const auto width = static_cast<std::uint8_t>(2 * tolerance);
+            int voters = 0;
+            for (int k = 0; k < window && voters < 255; ++k) {
+                if (static_cast<std::uint8_t>(data[k + 1] - data[k] + shift) <= width) continue;
+                ++voters;
+                const std::uint8_t value = data[k];
+                const std::uint8_t* later = data + k;
+                for (int period = 0; period <= reachable; ++period) {
+                    const auto shifted = static_cast<std::uint8_t>(later[period] - value + shift);
+                    counts[period] = static_cast<std::uint8_t>(counts[period] + (shifted <= width));
+                }
+            }
+            edges += voters;
+            for (int period = smallest_width_px; period <= reachable; ++period) totals[period] += counts[period];
+        }
+    }
+    if (edges < 32) {
+        // Too flat to tell by its changes (or colour words): all pixels vote.
+        std::fill(totals.begin(), totals.end(), 0);
+        std::vector<int> counts;
+        for (ByteOffset at : starts) {
+            count_alike_at_periods(bytes, at, window, likeness, smallest_width_px, largest, counts);
+            for (int period = smallest_width_px; period <= largest; ++period) totals[period] += counts[period];
+        }
+    }
+    int best = smallest_width_px;
+    for (int period = smallest_width_px; period <= largest; ++period) {
+        if (totals[period] > totals[best]) best = period;
+    }
+    // Rows two or more apart are alike too; the picture's own row is the
+    // shortest period that does about as well.
+    for (int divisor = 8; divisor >= 2; --divisor) {
+        if (best % divisor != 0) continue;
+        const int part = best / divisor;
+        if (part >= smallest_width_px && totals[part] * 100 >= totals[best] * 97) return part;
+    }
+    return best;
+}
