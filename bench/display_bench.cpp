@@ -27,7 +27,8 @@ int main() {
     Clock::time_point start = Clock::now();
     for (int picture = 0; picture < pictures; ++picture) {
         for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 320; ++x) plot_point(x, y, static_cast<std::int16_t>(x + y + picture));
+            for (int x = 0; x < 320; ++x)
+                plot_point(x, y, static_cast<std::int16_t>(x + y + picture));
         }
     }
     const double picture_ns = nanoseconds_since(start) / pictures;
@@ -36,7 +37,8 @@ int main() {
     start = Clock::now();
     for (int picture = 0; picture < pictures; ++picture) {
         for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 320; ++x) plot_whole_point(x, y, static_cast<std::int16_t>(x + y + picture));
+            for (int x = 0; x < 320; ++x)
+                plot_whole_point(x, y, static_cast<std::int16_t>(x + y + picture));
         }
     }
     const double whole_picture_ns = nanoseconds_since(start) / pictures;
@@ -50,9 +52,10 @@ int main() {
     const double palette_ns = nanoseconds_since(start) / pictures;
 
     enter_text_screen();
-    std::printf("picture of 64000 points: %.0f us (%.1f ns a point)\n", picture_ns / 1000, picture_ns / 64000);
-    std::printf("picture of 64000 whole points: %.0f us (%.1f ns a point)\n", whole_picture_ns / 1000,
-                whole_picture_ns / 64000);
+    std::printf("picture of 64000 points: %.0f us (%.1f ns a point)\n", picture_ns / 1000,
+                picture_ns / 64000);
+    std::printf("picture of 64000 whole points: %.0f us (%.1f ns a point)\n",
+                whole_picture_ns / 1000, whole_picture_ns / 64000);
     std::printf("palette load of 256 entries: %.1f us\n", palette_ns / 1000);
     return 0;
 }

@@ -33,7 +33,9 @@ long long size_of(int descriptor) {
     return status.st_size;
 }
 
-unsigned char output_byte(unsigned word, int shift) { return static_cast<unsigned char>(((word >> shift) & 31) * 8); }
+unsigned char output_byte(unsigned word, int shift) {
+    return static_cast<unsigned char>(((word >> shift) & 31) * 8);
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ int main(int argc, char** argv) {
         long long header = std::atoll(argv[5]);
         for (long long position = header + 1; position <= size_of(data); ++position) {
             unsigned entry = read_at(data, position);
-            unsigned word = read_at(data, palette + 2 * entry) * 256u + read_at(data, palette + 2 * entry + 1);
+            unsigned word =
+                read_at(data, palette + 2 * entry) * 256u + read_at(data, palette + 2 * entry + 1);
             long long k = position - header;
             write_at(output, 3 * k - 2, output_byte(word, 0));
             write_at(output, 3 * k - 1, output_byte(word, 5));

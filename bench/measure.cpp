@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool terminal = std::strcmp(argv[1], "terminal") == 0;
-    const std::string output_path = std::strncmp(argv[1], "file=", 5) == 0 ? argv[1] + 5 : "/dev/null";
+    const std::string output_path =
+        std::strncmp(argv[1], "file=", 5) == 0 ? argv[1] + 5 : "/dev/null";
     const auto start = std::chrono::steady_clock::now();
     int master = -1;
     winsize size{};
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
                 // The query may be split between two reads; the last three
                 // bytes of the previous read are kept to find it.
                 std::string seen = tail + std::string(buffer, static_cast<std::size_t>(count));
-                for (std::size_t at = 0; (at = seen.find("\x1b[6n", at)) != std::string::npos; at += 4) {
+                for (std::size_t at = 0; (at = seen.find("\x1b[6n", at)) != std::string::npos;
+                     at += 4) {
                     const char reply[] = "\x1b[1;1R";
                     if (write(master, reply, sizeof reply - 1) < 0) break;
                 }

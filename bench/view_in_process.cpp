@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "common/byte_file.h"
-#include "terminal/tool_start.h"
 #include "display/display.h"
+#include "terminal/tool_start.h"
 #include "zorvanik/inspector_state.h"
 #include "zorvanik/palette_load.h"
 #include "zorvanik/views.h"

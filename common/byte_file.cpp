@@ -382,9 +382,9 @@ void write_bytes_at(FileNumber number, std::initializer_list<PlacedByte> bytes,
         std::array<std::uint8_t, most_together> together{};
         bool contiguous = true;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
-            contiguous = contiguous && std::int64_t{next[i].position.value} ==
-                                           std::int64_t{next->position.value} +
-                                               static_cast<std::int64_t>(i);
+            contiguous =
+                contiguous && std::int64_t{next[i].position.value} ==
+                                  std::int64_t{next->position.value} + static_cast<std::int64_t>(i);
             together[i] = next[i].byte;
         }
         if (contiguous) {

@@ -37,7 +37,8 @@ Transfer read_one(Handle handle, std::int64_t offset);
 Transfer write_one(Handle handle, std::int64_t offset, std::uint8_t byte);
 
 struct Written {
-    int count = 0;  // bytes stored, from the first on; fewer than asked when the file system stopped
+    int count =
+        0;  // bytes stored, from the first on; fewer than asked when the file system stopped
     int error = 0;  // why none was stored
 };
 // One write of `count` bytes at `offset`.

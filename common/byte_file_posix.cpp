@@ -113,7 +113,7 @@ FileSystemTypeQuery file_system_type = statfs_type;
 // stacked ones from pages of a lower file: those are read plainly.
 constexpr std::int64_t coherent_file_systems[] = {
     EXT4_SUPER_MAGIC,  // also ext2 and ext3
-    XFS_SUPER_MAGIC,    BTRFS_SUPER_MAGIC, TMPFS_MAGIC, F2FS_SUPER_MAGIC,
+    XFS_SUPER_MAGIC,  BTRFS_SUPER_MAGIC, TMPFS_MAGIC, F2FS_SUPER_MAGIC,
 };
 
 // The byte a mapped read is taking, for the bus error handler to tell its

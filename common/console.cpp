@@ -53,7 +53,7 @@ namespace {
 // The console's own text screen: the text position and the scroll rules,
 // shown through a sink.
 class ScreenGrid final : public TextGrid {
-public:
+  public:
     explicit ScreenGrid(std::unique_ptr<ConsoleSink> sink) : sink_(std::move(sink)) {
         columns_ = sink_->columns();
         rows_ = sink_->rows();
@@ -147,7 +147,7 @@ public:
         sink_->show_cursor_at(position_);
     }
 
-private:
+  private:
     void before_output() {
         if (!scroll_before_first_output_) return;
         scroll_before_first_output_ = false;
@@ -178,7 +178,7 @@ private:
 
 // The screen before a sink is installed: 80 by 25, showing nothing.
 class SilentSink final : public ConsoleSink {
-public:
+  public:
     int columns() const override { return 80; }
     int rows() const override { return 25; }
     TextPosition start_position() const override { return {1, 1}; }
@@ -199,7 +199,8 @@ public:
 };
 
 struct ConsoleState {
-    std::unique_ptr<ScreenGrid> screen = std::make_unique<ScreenGrid>(std::make_unique<SilentSink>());
+    std::unique_ptr<ScreenGrid> screen =
+        std::make_unique<ScreenGrid>(std::make_unique<SilentSink>());
     TextGrid* handed = nullptr;
     bool redirected = false;
 };
@@ -271,8 +272,9 @@ void fit_item(TextGrid& target, std::size_t length) {
 
 // The codes that write_one does not draw as glyphs.
 bool is_control(std::uint8_t code) {
-    constexpr std::uint32_t controls = (1u << 7) | (1u << 9) | (1u << 10) | (1u << 11) | (1u << 12) |
-                                       (1u << 13) | (1u << 28) | (1u << 29) | (1u << 30) | (1u << 31);
+    constexpr std::uint32_t controls = (1u << 7) | (1u << 9) | (1u << 10) | (1u << 11) |
+                                       (1u << 12) | (1u << 13) | (1u << 28) | (1u << 29) |
+                                       (1u << 30) | (1u << 31);
     return code < 32 && ((controls >> code) & 1u) != 0;
 }
 

@@ -11,7 +11,7 @@
 // come through the key sources of the replies. The console keeps the text position and the
 // control rules; a sink only shows what the console decided.
 class ConsoleSink {
-public:
+  public:
     virtual ~ConsoleSink() = default;
 
     // Size and cursor found at start (the cursor may be on the bottom row).

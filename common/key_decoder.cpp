@@ -333,7 +333,6 @@ class SequenceParser {
     InputEncoding encoding_;
 };
 
-
 }  // namespace
 
 Key key_of_terminal_byte(std::uint8_t byte) {

@@ -12,7 +12,8 @@ float store_single(Working value, std::source_location site) {
 
 Working store_counter(Working value, std::source_location site) {
     if (std::fabs(value) <= exact_single_limit) return store_single(value, site);
-    if (std::fabs(value) > std::numeric_limits<float>::max()) raise_error(ErrorNumber::overflow, site);
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        raise_error(ErrorNumber::overflow, site);
     return value;
 }
 

@@ -20,7 +20,7 @@ struct TextPosition {
 };
 
 class TextGrid {
-public:
+  public:
     virtual ~TextGrid() = default;
 
     virtual int columns() const = 0;

@@ -7,20 +7,32 @@
 namespace {
 
 constexpr std::array<PaletteColour, 16> standard_colours = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   // black, blue, green, cyan
-    {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},  // red, magenta, brown, light grey
-    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},  // dark grey and the bright ones
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},  // black, blue, green, cyan
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},  // red, magenta, brown, light grey
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},  // dark grey and the bright ones
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
 }};
 
 // Entries 16 to 31.
 constexpr std::array<std::uint8_t, 16> grey_ramp = {0,  5,  8,  11, 14, 17, 20, 24,
-                                                   28, 32, 36, 40, 45, 50, 56, 63};
+                                                    28, 32, 36, 40, 45, 50, 56, 63};
 
 // Entries 32 to 247: three brightnesses (63, 28, 16), each in three
 // saturations. A run uses five channel levels, the lowest first.
 constexpr std::array<std::array<std::uint8_t, 5>, 9> hue_run_levels = {{
-    {0, 16, 31, 47, 63},  // bright, full saturation: entries 32-55
+    {0, 16, 31, 47, 63},   // bright, full saturation: entries 32-55
     {31, 39, 47, 55, 63},  // bright, medium: 56-79
     {45, 49, 54, 58, 63},  // bright, pale: 80-103
     {0, 7, 14, 21, 28},    // medium, full: 104-127

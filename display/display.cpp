@@ -112,7 +112,8 @@ Started start_kind(BackendKind kind, DriverChoice choice, KeyInput keys) {
     StartResult result = started.backend->start(keys);
     if (!result.started()) {
         started.backend.reset();
-        started.failure_reason = std::string(backend_kind_name(kind)) + " display: " + result.failure_reason;
+        started.failure_reason =
+            std::string(backend_kind_name(kind)) + " display: " + result.failure_reason;
     }
     return started;
 }
@@ -140,7 +141,8 @@ Started start_backend(KeyInput keys) {
         Started window = start_kind(BackendKind::window, DriverChoice::automatic, keys);
         if (window.backend != nullptr) return window;
     }
-    if (!console_output_redirected()) return start_kind(BackendKind::terminal, DriverChoice::automatic, keys);
+    if (!console_output_redirected())
+        return start_kind(BackendKind::terminal, DriverChoice::automatic, keys);
     return start_kind(BackendKind::headless, DriverChoice::automatic, keys);
 }
 
@@ -244,10 +246,10 @@ void set_palette_entry(std::int16_t entry, std::int32_t colour, std::source_loca
     }
     if (d.screen != Screen::graphics) return;
     const auto value = static_cast<std::uint32_t>(colour);
-    d.model.set_palette_entry(static_cast<std::uint8_t>(entry),
-                              {static_cast<std::uint8_t>(value & 0x3F),
-                               static_cast<std::uint8_t>((value >> 8) & 0x3F),
-                               static_cast<std::uint8_t>((value >> 16) & 0x3F)});
+    d.model.set_palette_entry(
+        static_cast<std::uint8_t>(entry),
+        {static_cast<std::uint8_t>(value & 0x3F), static_cast<std::uint8_t>((value >> 8) & 0x3F),
+         static_cast<std::uint8_t>((value >> 16) & 0x3F)});
 }
 
 void plot_point(Working x, Working y, std::int16_t colour, std::source_location site) {
@@ -256,7 +258,8 @@ void plot_point(Working x, Working y, std::int16_t colour, std::source_location 
     plot_whole_point(to_int32(x, site), to_int32(y, site), colour, site);
 }
 
-void plot_whole_point(std::int32_t x, std::int32_t y, std::int16_t colour, std::source_location site) {
+void plot_whole_point(std::int32_t x, std::int32_t y, std::int16_t colour,
+                      std::source_location site) {
     Display& d = display();
     if (d.screen != Screen::graphics) raise_error(ErrorNumber::illegal_function_call, site);
     const auto x_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(x));

@@ -44,7 +44,7 @@ struct StartResult {
 };
 
 class DisplayBackend {
-public:
+  public:
     virtual ~DisplayBackend() = default;
 
     // Takes over a screen for the graphics screen. On failure nothing is
@@ -54,9 +54,9 @@ public:
     // Shows the model as it is now. The display calls this whenever its key
     // poll finds no key waiting, at a bounded rate during a long drawing or
     // a long run of waiting keys, and once more right before stop; a picture
-    // that a waiting key is about to replace is not shown. The model stays alive and at the same address from
-    // start to stop, so a backend may keep a pointer to it; cheap when
-    // nothing changed since the last present (see the model's change counts).
+    // that a waiting key is about to replace is not shown. The model stays alive and at the same
+    // address from start to stop, so a backend may keep a pointer to it; cheap when nothing changed
+    // since the last present (see the model's change counts).
     virtual void present(const ScreenModel& model) = 0;
 
     // The next key that gives a character or a scan code. With none

@@ -149,7 +149,8 @@ constexpr std::array<GlyphRows, 256> build_font() {
         for (std::size_t row = 0; row < 8; ++row) {
             std::uint8_t bits = 0;
             for (std::size_t column = 0; column < 8; ++column) {
-                if (drawing.rows[row][column] == 'X') bits = static_cast<std::uint8_t>(bits | (0x80 >> column));
+                if (drawing.rows[row][column] == 'X')
+                    bits = static_cast<std::uint8_t>(bits | (0x80 >> column));
             }
             glyph[row] = bits;
         }

@@ -34,7 +34,7 @@ using ChangeCount = std::uint64_t;
 using GlyphRows = std::array<std::uint8_t, 8>;
 
 class ScreenModel {
-public:
+  public:
     // All points 0, the default palette, every cell a blank.
     ScreenModel();
     void reset();
@@ -53,7 +53,9 @@ public:
     std::optional<std::uint8_t> cell_character(int row, int column) const;
 
     ChangeCount change_count() const { return change_count_; }
-    ChangeCount cell_changed_at(int row, int column) const { return cell_changed_[cell_index(row, column)]; }
+    ChangeCount cell_changed_at(int row, int column) const {
+        return cell_changed_[cell_index(row, column)];
+    }
     ChangeCount palette_entry_changed_at(int entry) const { return palette_changed_[entry]; }
     // The newest change of any palette entry, and of any point.
     ChangeCount palette_changed_at() const { return palette_changed_any_; }
@@ -79,7 +81,7 @@ public:
     // Rows 1 to 24 become blank.
     void clear_text_window();
 
-private:
+  private:
     static constexpr std::int16_t no_character = -1;
     static int cell_index(int row, int column) { return (row - 1) * text_columns + (column - 1); }
     void blank_cell_row(int row);

@@ -7,7 +7,7 @@
 // with the text window of rows 1 to 24. The console prints into it while
 // the graphics screen is in use.
 class TextLayer final : public TextGrid {
-public:
+  public:
     explicit TextLayer(ScreenModel& model) : model_(model) {}
 
     int columns() const override { return text_columns; }
@@ -19,7 +19,7 @@ public:
     void end_line() override;
     void clear_window() override;
 
-private:
+  private:
     ScreenModel& model_;
     TextPosition position_{1, 1};
 };

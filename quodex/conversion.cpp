@@ -26,4 +26,6 @@ void convert_colour_words(WordPositions start) {
     }
 }
 
-std::int64_t colour_word_count(std::int32_t size) { return size <= 0 ? 0 : (std::int64_t{size} + 1) / 2; }
+std::int64_t colour_word_count(std::int32_t size) {
+    return size <= 0 ? 0 : (std::int64_t{size} + 1) / 2;
+}

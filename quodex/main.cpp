@@ -1,16 +1,16 @@
 #include <string>
 
 #include "common/byte_file.h"
-#include "common/command_line.h"
 #include "common/char_text.h"
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/help_request.h"
 #include "common/output_limit.h"
 #include "common/program_end.h"
 #include "common/prompt.h"
 #include "common/tool_files.h"
-#include "terminal/tool_start.h"
 #include "quodex/conversion.h"
+#include "terminal/tool_start.h"
 
 // quodex: a data file of 15-bit direct-colour pixels, one colour word each,
 // to headerless raw RGB.

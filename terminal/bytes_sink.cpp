@@ -16,7 +16,7 @@ constexpr auto write_interval = std::chrono::milliseconds(100);
 // CR LF, a tab as 9. Written in large blocks, and at least every 100 ms
 // while output keeps coming, so that a pipe shows progress.
 class BytesSink final : public ConsoleSink {
-public:
+  public:
     BytesSink(int descriptor, int columns, int rows)
         : descriptor_(descriptor), columns_(columns), rows_(rows) {}
 
@@ -59,7 +59,7 @@ public:
     void flush_for_signal() override { write_out(); }
     bool take_resize() override { return false; }
 
-private:
+  private:
     void append(char byte) {
         if (length_ == sizeof buffer_) write_out();
         buffer_[length_++] = byte;

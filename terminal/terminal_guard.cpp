@@ -1,8 +1,7 @@
 #include "terminal/terminal_guard.h"
 
-#include <csignal>
-
 #include <array>
+#include <csignal>
 
 namespace {
 

@@ -15,7 +15,9 @@ namespace {
 
 class TerminalKeySource final : public KeySource {
   public:
-    explicit TerminalKeySource(int descriptor) : descriptor_(descriptor) { reader_.set_descriptor(descriptor); }
+    explicit TerminalKeySource(int descriptor) : descriptor_(descriptor) {
+        reader_.set_descriptor(descriptor);
+    }
 
     void begin_reply() override {
         if (!typed_ahead_taken_) {
@@ -32,9 +34,7 @@ class TerminalKeySource final : public KeySource {
         reader_.feed(read_pending_keys(descriptor_));
     }
 
-    void end_reply() override {
-        mode_.set(TerminalMode::between_replies);
-    }
+    void end_reply() override { mode_.set(TerminalMode::between_replies); }
 
     std::optional<Key> next_key() override {
         for (;;) {

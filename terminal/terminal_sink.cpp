@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "common/cp437.h"
-#include "terminal/monotonic_clock.h"
 #include "terminal/cursor_query.h"
+#include "terminal/monotonic_clock.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal_guard.h"
 #include "terminal/typed_keys.h"
@@ -32,7 +32,7 @@ constexpr auto cursor_reply_timeout = std::chrono::milliseconds(300);
 // Output through a fixed buffer, so that the signal handlers can write it
 // out without allocating.
 class OutputBuffer {
-public:
+  public:
     explicit OutputBuffer(int descriptor) : descriptor_(descriptor) {}
 
     void add(const char* bytes, std::size_t count) {
@@ -69,7 +69,7 @@ public:
         length_ = 0;
     }
 
-private:
+  private:
     int descriptor_;
     char buffer_[65536];
     std::size_t length_ = 0;
@@ -81,7 +81,7 @@ class TerminalSink;
 TerminalSink* live_sink = nullptr;
 
 class TerminalSink final : public ConsoleSink {
-public:
+  public:
     TerminalSink() : output_(STDOUT_FILENO) {
         read_size();
         screen_columns_ = columns_;
@@ -193,7 +193,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static void undo_modes() {
         TerminalSink* self = live_sink;
         if (self == nullptr) return;
@@ -232,7 +232,8 @@ private:
     }
 
     void allocate() {
-        const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+        const std::size_t cells =
+            static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
         model_.assign(cells, unknown_cell);
         view_.assign(cells, unknown_cell);
     }
@@ -305,9 +306,11 @@ private:
     // is cheaper written out again than jumped over.
     void move_to_cell(int row, int column) {
         constexpr int longest_rewrite = 6;
-        if (shown_.row == row && shown_.column < column && column - shown_.column <= longest_rewrite) {
+        if (shown_.row == row && shown_.column < column &&
+            column - shown_.column <= longest_rewrite) {
             bool known = true;
-            for (int c = shown_.column; c < column; ++c) known = known && view_[index({row, c})] != unknown_cell;
+            for (int c = shown_.column; c < column; ++c)
+                known = known && view_[index({row, c})] != unknown_cell;
             if (known) {
                 for (int c = shown_.column; c < column; ++c)
                     output_.add(cp437_glyph(static_cast<std::uint8_t>(view_[index({row, c})])));
@@ -324,7 +327,8 @@ private:
         TextPosition fallback{rows_, 1};
         int descriptor = terminal_input_descriptor();
         if (descriptor < 0) return fallback;
-        CursorAnswer answer = ::ask_cursor_position(descriptor, STDOUT_FILENO, cursor_reply_timeout);
+        CursorAnswer answer =
+            ::ask_cursor_position(descriptor, STDOUT_FILENO, cursor_reply_timeout);
         keep_typed_ahead(std::move(answer.typed_ahead));
         if (!answer.position) return fallback;
         return {std::min(answer.position->row, rows_), std::min(answer.position->column, columns_)};

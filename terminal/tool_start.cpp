@@ -76,7 +76,8 @@ void choose_terminal_services() {
 void start_tool(std::string_view module_name) {
     // Without standard output nothing can be told; that stays a failed start.
     if (fcntl(STDOUT_FILENO, F_GETFL) < 0) end_at_startup("Error during run-time initialization");
-    if (!open_on_null_when_closed(STDIN_FILENO, O_RDONLY) || !open_on_null_when_closed(STDERR_FILENO, O_WRONLY)) {
+    if (!open_on_null_when_closed(STDIN_FILENO, O_RDONLY) ||
+        !open_on_null_when_closed(STDERR_FILENO, O_WRONLY)) {
         end_at_startup("Error during run-time initialization");
     }
     try {

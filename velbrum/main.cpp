@@ -1,8 +1,8 @@
 #include <string>
 
 #include "common/byte_file.h"
-#include "common/command_line.h"
 #include "common/char_text.h"
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/help_request.h"
 #include "common/output_limit.h"

@@ -17,8 +17,12 @@ struct Cell {
     RgbPicture picture;
     int scale = 1;  // shown at 1 / scale
     std::string label;
-    int width_px() const { return std::max(picture.width_px / scale, static_cast<int>(label.size()) * 8); }
-    int height_px() const { return label_px + std::min(picture.height_px / scale, tallest_shown_px); }
+    int width_px() const {
+        return std::max(picture.width_px / scale, static_cast<int>(label.size()) * 8);
+    }
+    int height_px() const {
+        return label_px + std::min(picture.height_px / scale, tallest_shown_px);
+    }
 };
 
 void put(RgbPicture& sheet, int x, int y, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
@@ -45,7 +49,8 @@ void draw_text(RgbPicture& sheet, int x, int y, const std::string& text) {
 }  // namespace
 
 std::string sheet_label(int rank, const Candidate& candidate) {
-    const std::string size = std::to_string(candidate.width_px) + "x" + std::to_string(candidate.height_px);
+    const std::string size =
+        std::to_string(candidate.width_px) + "x" + std::to_string(candidate.height_px);
     if (candidate.kind == PictureKind::direct) {
         return std::to_string(rank) + " direct " + std::to_string(candidate.header) + "/" + size;
     }
@@ -79,9 +84,10 @@ RgbPicture draw_contact_sheet(FileBytes bytes, const std::vector<Candidate>& can
         for (int y = 0; y < shown_height; ++y) {
             for (int x = 0; x < shown_width; ++x) {
                 const std::size_t at =
-                    3 * (static_cast<std::size_t>(y) * cell.scale * cell.picture.width_px + x * cell.scale);
-                put(sheet, gap_px + x, top + label_px + y, cell.picture.rgb[at], cell.picture.rgb[at + 1],
-                    cell.picture.rgb[at + 2]);
+                    3 * (static_cast<std::size_t>(y) * cell.scale * cell.picture.width_px +
+                         x * cell.scale);
+                put(sheet, gap_px + x, top + label_px + y, cell.picture.rgb[at],
+                    cell.picture.rgb[at + 1], cell.picture.rgb[at + 2]);
             }
         }
         top += cell.height_px() + gap_px;

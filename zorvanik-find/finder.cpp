@@ -42,7 +42,6 @@ bool overlaps(ByteOffset a_first, ByteOffset a_end, ByteOffset b_first, ByteOffs
     return a_first < b_end && b_first < a_end;
 }
 
-
 struct PaletteChoice {
     ByteOffset offset = -1;
     Fit fit;
@@ -52,7 +51,9 @@ struct PaletteChoice {
     int entries_used = 256;
 };
 
-double choice_value(const Fit& fit, double plausibility) { return fit.natural + 0.3 * plausibility; }
+double choice_value(const Fit& fit, double plausibility) {
+    return fit.natural + 0.3 * plausibility;
+}
 
 // The palettes worth trying for a picture, and among the offsets around
 // each (a palette's words alone do not tell where it starts to the byte)
@@ -74,11 +75,12 @@ int colour_entries(FileBytes bytes, ByteOffset offset) {
 // The palette candidates with what every picture asks of them, worked out
 // once: their colours, and the plausibility of offsets near them.
 class PaletteBook {
-public:
+  public:
     PaletteBook(FileBytes bytes, std::vector<PaletteCandidate> candidates)
         : bytes_(bytes), candidates_(std::move(candidates)) {
         levels_.reserve(candidates_.size());
-        for (const PaletteCandidate& candidate : candidates_) levels_.push_back(palette_levels_at(bytes, candidate.offset));
+        for (const PaletteCandidate& candidate : candidates_)
+            levels_.push_back(palette_levels_at(bytes, candidate.offset));
     }
     const std::vector<PaletteCandidate>& candidates() const { return candidates_; }
     const PaletteLevels& levels(std::size_t index) const { return levels_[index]; }
@@ -91,7 +93,7 @@ public:
         return plausibility;
     }
 
-private:
+  private:
     FileBytes bytes_;
     std::vector<PaletteCandidate> candidates_;
     std::vector<PaletteLevels> levels_;
@@ -105,7 +107,8 @@ private:
 // on is more often other data, and is given less time.
 enum class Effort { full, brief };
 
-PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteBook& book, Effort effort) {
+PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteBook& book,
+                             Effort effort) {
     // The pairs are picked at random, so the first of them are a smaller
     // sample of the same kind.
     const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
@@ -120,7 +123,8 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     const ByteOffset end = std::min<ByteOffset>(picture.end(), size);
     const ByteOffset step = std::max<ByteOffset>(1, (end - picture.header) / 65536);
     long seen = 0;
-    for (ByteOffset at = picture.header; at < end; at += step, ++seen) ++uses[bytes[static_cast<std::size_t>(at)]];
+    for (ByteOffset at = picture.header; at < end; at += step, ++seen)
+        ++uses[bytes[static_cast<std::size_t>(at)]];
     std::vector<int> used;
     for (int index = 0; index < 256; ++index) {
         if (uses[index] >= std::max<long>(2, seen / 20000)) used.push_back(index);
@@ -128,7 +132,8 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     if (used.empty()) return {};
     const int reach = used.back() + 1;
     auto usable = [&](ByteOffset offset) {
-        if (offset < 0 || offset + 2 * reach > size || overlaps(offset, offset + 2 * reach, picture.header, picture.end())) {
+        if (offset < 0 || offset + 2 * reach > size ||
+            overlaps(offset, offset + 2 * reach, picture.header, picture.end())) {
             return false;
         }
         for (int index : used) {
@@ -138,7 +143,8 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     };
     auto repeated_share = [&](ByteOffset offset) {
         std::vector<std::uint16_t> words;
-        for (int index : used) words.push_back(word_at(bytes, static_cast<std::size_t>(offset + 2 * index)));
+        for (int index : used)
+            words.push_back(word_at(bytes, static_cast<std::size_t>(offset + 2 * index)));
         std::sort(words.begin(), words.end());
         const auto distinct = std::unique(words.begin(), words.end()) - words.begin();
         return 1.0 - static_cast<double>(distinct) / static_cast<double>(used.size());
@@ -175,7 +181,8 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         // words that all look like colours, text before a palette say, is
         // proposed as one candidate, which may lie far from its start.
         const ByteOffset sweep = effort == Effort::full ? sweep_bytes : sweep_bytes / 2;
-        for (ByteOffset offset = start.offset - sweep; offset <= start.offset + sweep; offset += 2) {
+        for (ByteOffset offset = start.offset - sweep; offset <= start.offset + sweep;
+             offset += 2) {
             starts.push_back(offset);
         }
     }
@@ -191,12 +198,14 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         const ByteOffset high = std::min<ByteOffset>(size, starts[to - 1] + 512);
         words.assign(static_cast<std::size_t>(std::max<ByteOffset>(0, high - low)) + 1, Levels{});
         for (ByteOffset at = low; at + 1 < high; ++at) {
-            words[static_cast<std::size_t>(at - low)] = levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+            words[static_cast<std::size_t>(at - low)] =
+                levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
         }
         for (std::size_t k = from; k < to; ++k) {
             const ByteOffset offset = starts[k];
             if (!usable(offset) || offset + 2 * reach > high) continue;
-            const Fit fit = fit_through_entries(screen, &words[static_cast<std::size_t>(offset - low)], 2);
+            const Fit fit =
+                fit_through_entries(screen, &words[static_cast<std::size_t>(offset - low)], 2);
             around.push_back({choice_value(fit, book.plausibility_at(offset, reach)), offset});
         }
         from = to;
@@ -218,7 +227,9 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         for (ByteOffset offset : {candidate.offset, candidate.offset - 1, candidate.offset + 1}) {
             if (offset != candidate.offset && !usable(offset)) continue;
             const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, offset));
-            near.push_back({choice_value(fit, book.plausibility_at(offset, reach)) - repeated_share(offset), offset});
+            near.push_back(
+                {choice_value(fit, book.plausibility_at(offset, reach)) - repeated_share(offset),
+                 offset});
         }
     }
     std::sort(near.begin(), near.end(), by_value);
@@ -232,7 +243,8 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         const double value = choice_value(fit, plausibility) - repeated_share(candidate.offset);
         if (value > best_value) {
             best_value = value;
-            best = {candidate.offset, fit, plausibility, std::max(reach, colour_entries(bytes, candidate.offset))};
+            best = {candidate.offset, fit, plausibility,
+                    std::max(reach, colour_entries(bytes, candidate.offset))};
         }
     }
     return best;
@@ -245,14 +257,16 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
 // (One row alone can mislead: shading dithered in a pattern that repeats
 // every few rows can be closer on the diagonal.)
 template <typename Colour>
-double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int width, Colour&& colour) {
+double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int width,
+                            Colour&& colour) {
     double sum = 0;
     for (int rows = 1; rows <= 4; ++rows) {
         const ByteOffset reach = static_cast<ByteOffset>(rows) * width * pixel_bytes;
         const ByteOffset last = end - reach - pixel_bytes;
         // A short picture is measured over the rows it has.
         if (last <= first) return rows == 1 ? 1e300 : sum * 4 / (rows - 1);
-        const ByteOffset step = std::max<ByteOffset>(1, (last - first) / 1024 / pixel_bytes) * pixel_bytes;
+        const ByteOffset step =
+            std::max<ByteOffset>(1, (last - first) / 1024 / pixel_bytes) * pixel_bytes;
         long total = 0;
         long pairs = 0;
         for (ByteOffset at = first; at < last; at += step) {
@@ -271,15 +285,16 @@ struct WidthDistance {
 
 // The widths around `around`, those whose rows are closest first.
 template <typename Colour>
-std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int around,
-                                                  Colour&& colour) {
+std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes,
+                                                  int around, Colour&& colour) {
     std::vector<WidthDistance> widths;
-    for (int width = std::max(smallest_width_px, around - 4); width <= std::min(largest_width_px, around + 4);
-         ++width) {
+    for (int width = std::max(smallest_width_px, around - 4);
+         width <= std::min(largest_width_px, around + 4); ++width) {
         widths.push_back({width, stacked_row_distance(first, end, pixel_bytes, width, colour)});
     }
-    std::sort(widths.begin(), widths.end(),
-              [](const WidthDistance& a, const WidthDistance& b) { return a.distance < b.distance; });
+    std::sort(widths.begin(), widths.end(), [](const WidthDistance& a, const WidthDistance& b) {
+        return a.distance < b.distance;
+    });
     return widths;
 }
 
@@ -290,8 +305,8 @@ std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset e
 // picture's rows, and a wrong width read at a multiple of the right one (or
 // a half) is closer one row on than the right one only by chance.
 template <typename Colour>
-int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int pixel_bytes, int width,
-                       Likeness likeness, Colour&& colour) {
+int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int pixel_bytes,
+                       int width, Likeness likeness, Colour&& colour) {
     const int measured = best_period_over(bytes, first, end, likeness, 4);
     int best = width;
     double best_distance = stacked_row_distance(first, end, pixel_bytes, width, colour);
@@ -316,7 +331,8 @@ int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int pi
 int width_of_span(const std::vector<WidthDistance>& widths, ByteOffset pixels) {
     for (const WidthDistance& width : widths) {
         if (width.distance > 1.12 * widths.front().distance) break;
-        if (pixels % width.width_px == 0 && pixels / width.width_px >= smallest_height_px) return width.width_px;
+        if (pixels % width.width_px == 0 && pixels / width.width_px >= smallest_height_px)
+            return width.width_px;
     }
     return widths.front().width_px;
 }
@@ -337,8 +353,11 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
             for (bool little : {true, false}) {
                 const int width = number_at(header - 4, little);
                 const int height = number_at(header - 2, little);
-                if (width != picture.width_px || std::abs(height - picture.height_px) > 16 || height < 1) continue;
-                const ByteOffset end = header + static_cast<ByteOffset>(width) * height * picture.bytes_per_pixel();
+                if (width != picture.width_px || std::abs(height - picture.height_px) > 16 ||
+                    height < 1)
+                    continue;
+                const ByteOffset end =
+                    header + static_cast<ByteOffset>(width) * height * picture.bytes_per_pixel();
                 if (end > size) continue;
                 picture.header = header;
                 picture.height_px = height;
@@ -349,10 +368,12 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
 }
 
 // The indexed picture that a region of repeating bytes holds, if any.
-bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const PeriodScanSettings& settings,
-                        PaletteBook& palettes, Candidate& picture) {
+bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
+                        const PeriodScanSettings& settings, PaletteBook& palettes,
+                        Candidate& picture) {
     const ByteOffset window_end = region.last + settings.window_pixels;
-    int width = best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
+    int width =
+        best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
     auto same_byte = [&](ByteOffset a, ByteOffset b) {
         return bytes[static_cast<std::size_t>(a)] == bytes[static_cast<std::size_t>(b)];
@@ -360,11 +381,16 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const Per
     // The stretch known to repeat stands for the picture while its palette
     // is chosen; its rows are found once the colours are known.
     const ByteOffset core_rows = (window_end + region.period_bytes - region.first) / width;
-    picture = {PictureKind::indexed, -1, region.first, width,
-               static_cast<int>(std::clamp<ByteOffset>(core_rows, 1, (static_cast<ByteOffset>(bytes.size()) - region.first) / width)),
+    picture = {PictureKind::indexed,
+               -1,
+               region.first,
+               width,
+               static_cast<int>(std::clamp<ByteOffset>(
+                   core_rows, 1, (static_cast<ByteOffset>(bytes.size()) - region.first) / width)),
                0};
     if (picture.height_px < 2) return false;
-    PaletteChoice choice = choose_palette(bytes, picture, palettes, region.windows > 1 ? Effort::full : Effort::brief);
+    PaletteChoice choice =
+        choose_palette(bytes, picture, palettes, region.windows > 1 ? Effort::full : Effort::brief);
     if (choice.offset < 0) return false;
 
     // The width and the rows once more, now by colour: neighbouring indices
@@ -378,44 +404,51 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const Per
     const RowRules rules{colour_alike, same_byte, [&](ByteOffset at) {
                              return bytes[static_cast<std::size_t>(at)] < choice.entries_used;
                          }};
-    RowSpan by_colour = find_row_span(bytes, PixelGrid{0, 1, width}, region.first, window_end, reach, rules);
+    RowSpan by_colour =
+        find_row_span(bytes, PixelGrid{0, 1, width}, region.first, window_end, reach, rules);
     if (by_colour.height_px < smallest_height_px) return false;
     const ByteOffset grown_end = std::min<ByteOffset>(by_colour.end, bytes.size());
     // The width was measured where the rows were seen to repeat; a stretch
     // grown to more than twice that is measured again.
-    const bool grown = grown_end - by_colour.header > (window_end + region.period_bytes - region.first);
-    const int remeasured =
-        grown ? width_over_stretch(bytes, by_colour.header, grown_end, 1, width, Likeness::index, colour_of) : width;
+    const bool grown =
+        grown_end - by_colour.header > (window_end + region.period_bytes - region.first);
+    const int remeasured = grown ? width_over_stretch(bytes, by_colour.header, grown_end, 1, width,
+                                                      Likeness::index, colour_of)
+                                 : width;
     if (remeasured != width) {
         // The rows again at that width, around the middle of the stretch;
         // kept when they make the better picture.
         const ByteOffset middle = (by_colour.header + grown_end) / 2;
-        const RowSpan other = find_row_span(bytes, PixelGrid{0, 1, remeasured}, middle - 2 * remeasured,
-                                            middle + 2 * remeasured, reach, rules);
+        const RowSpan other =
+            find_row_span(bytes, PixelGrid{0, 1, remeasured}, middle - 2 * remeasured,
+                          middle + 2 * remeasured, reach, rules);
         auto score_of = [&](const RowSpan& rows, int row_width) {
-            const Candidate rough{PictureKind::indexed, choice.offset, rows.header, row_width, rows.height_px, 0};
-            return picture_score(rough, fit_through_palette(sample_pixel_pairs(bytes, rough, quick_pairs), palette),
-                                 choice.plausibility);
+            const Candidate rough{
+                PictureKind::indexed, choice.offset, rows.header, row_width, rows.height_px, 0};
+            return picture_score(
+                rough, fit_through_palette(sample_pixel_pairs(bytes, rough, quick_pairs), palette),
+                choice.plausibility);
         };
-        if (other.height_px >= smallest_height_px && score_of(other, remeasured) > score_of(by_colour, width)) {
+        if (other.height_px >= smallest_height_px &&
+            score_of(other, remeasured) > score_of(by_colour, width)) {
             width = remeasured;
             by_colour = other;
         }
     }
     // The width to the pixel over the whole picture, and its rows at that
     // width when it differs.
-    const std::vector<WidthDistance> widths =
-        widths_by_row_distance(by_colour.header, std::min<ByteOffset>(by_colour.end, bytes.size()), 1, width, colour_of);
+    const std::vector<WidthDistance> widths = widths_by_row_distance(
+        by_colour.header, std::min<ByteOffset>(by_colour.end, bytes.size()), 1, width, colour_of);
     if (widths.front().width_px != width) {
-        by_colour = find_row_span(bytes, PixelGrid{0, 1, widths.front().width_px}, region.first, window_end, reach,
-                                  rules);
+        by_colour = find_row_span(bytes, PixelGrid{0, 1, widths.front().width_px}, region.first,
+                                  window_end, reach, rules);
         if (by_colour.height_px < smallest_height_px) return false;
     }
     const ByteOffset length = by_colour.end - by_colour.header;
     picture.header = by_colour.header;
     picture.width_px = width_of_span(widths, length);
-    picture.height_px =
-        length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px) : by_colour.height_px;
+    picture.height_px = length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px)
+                                                       : by_colour.height_px;
     const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
     choice.fit = fit_through_palette(full, palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
@@ -427,15 +460,16 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region, const Per
 
 // The direct-colour picture that a region of repeating bytes holds, if its
 // high bytes all have bit 15 clear.
-bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const PeriodScanSettings& settings,
-                       Candidate& picture) {
+bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
+                       const PeriodScanSettings& settings, Candidate& picture) {
     if (region.period_bytes % 2 != 0 || region.period_bytes < 2 * smallest_width_px) return false;
     const ByteOffset window_end = region.last + settings.window_pixels;
     // The region's first window may reach back into other data, so a few
     // set top bits at the high bytes' parity are allowed.
     long set[2] = {0, 0};
     const ByteOffset end = std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
-    for (ByteOffset at = region.first; at < end; ++at) set[at & 1] += bytes[static_cast<std::size_t>(at)] >> 7;
+    for (ByteOffset at = region.first; at < end; ++at)
+        set[at & 1] += bytes[static_cast<std::size_t>(at)] >> 7;
     const long half = std::max<ByteOffset>(1, (end - region.first) / 2);
     int parity = -1;
     for (int side : {0, 1}) {
@@ -446,25 +480,33 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const Peri
     const ByteOffset base = parity;
     int width = region.period_bytes / 2;
     // The width to the pixel, by colour, around the period the bytes gave.
-    const ByteOffset words_end = std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
-    auto colour_of = [&](ByteOffset at) { return levels_of_word(word_at(bytes, static_cast<std::size_t>(at))); };
-    const std::vector<WidthDistance> widths =
-        widths_by_row_distance(region.first + ((region.first - base) & 1), words_end, 2, width, colour_of);
+    const ByteOffset words_end =
+        std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
+    auto colour_of = [&](ByteOffset at) {
+        return levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+    };
+    const std::vector<WidthDistance> widths = widths_by_row_distance(
+        region.first + ((region.first - base) & 1), words_end, 2, width, colour_of);
     width = widths.front().width_px;
     const PixelGrid grid{base, 2, width};
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
     auto word_of = [&](ByteOffset at) { return word_at(bytes, static_cast<std::size_t>(at)); };
     // Colour words hold their colours themselves, so alike is as good as the
     // same here: there is no palette to make unrelated bytes look flat.
-    auto alike = [&](ByteOffset a, ByteOffset b) { return word_distance(word_of(a), word_of(b)) <= 6; };
-    const RowRules rules{alike, alike, [&](ByteOffset at) { return bytes[static_cast<std::size_t>(at)] < 0x80; }};
+    auto alike = [&](ByteOffset a, ByteOffset b) {
+        return word_distance(word_of(a), word_of(b)) <= 6;
+    };
+    const RowRules rules{alike, alike,
+                         [&](ByteOffset at) { return bytes[static_cast<std::size_t>(at)] < 0x80; }};
     // The picture those rows make, scored; false when too small for one.
-    auto picture_of_rows = [&](RowSpan rows, const std::vector<WidthDistance>& row_widths, Candidate& made) {
+    auto picture_of_rows = [&](RowSpan rows, const std::vector<WidthDistance>& row_widths,
+                               Candidate& made) {
         const ByteOffset words = (rows.end - rows.header) / 2;
         const int span_width = width_of_span(row_widths, words);
         if (words % span_width == 0) rows.height_px = static_cast<int>(words / span_width);
         made = {PictureKind::direct, -1, rows.header, span_width, rows.height_px, 0};
-        if (made.height_px < smallest_height_px || made.width_px * made.height_px < smallest_picture_px) {
+        if (made.height_px < smallest_height_px ||
+            made.width_px * made.height_px < smallest_picture_px) {
             return false;
         }
         snap_to_size_fields(bytes, made);
@@ -477,14 +519,16 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region, const Peri
     bool made = picture_of_rows(rows, widths, picture);
     const ByteOffset grown_end = std::min<ByteOffset>(rows.end, bytes.size());
     const bool grown = grown_end - rows.header > (words_end - region.first);
-    const int remeasured =
-        grown ? width_over_stretch(bytes, rows.header, grown_end, 2, width, Likeness::colour, colour_of) : width;
+    const int remeasured = grown ? width_over_stretch(bytes, rows.header, grown_end, 2, width,
+                                                      Likeness::colour, colour_of)
+                                 : width;
     if (remeasured != width) {
         // The rows at that width, around the middle of the stretch; kept
         // when they make the better picture.
         const ByteOffset middle = rows.header + (grown_end - rows.header) / 4 * 2;
-        const RowSpan wider = find_row_span(bytes, PixelGrid{base, 2, remeasured}, middle - 4 * remeasured,
-                                            middle + 4 * remeasured, reach, rules);
+        const RowSpan wider =
+            find_row_span(bytes, PixelGrid{base, 2, remeasured}, middle - 4 * remeasured,
+                          middle + 4 * remeasured, reach, rules);
         const std::vector<WidthDistance> wider_widths = widths_by_row_distance(
             wider.header, std::min<ByteOffset>(wider.end, bytes.size()), 2, remeasured, colour_of);
         Candidate other;
@@ -506,7 +550,8 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
 
     progress.begin_pass(0.15);
     const PeriodScanSettings settings;
-    const std::vector<PeriodicRegion> regions = find_byte_periodic_regions(bytes, settings, progress);
+    const std::vector<PeriodicRegion> regions =
+        find_byte_periodic_regions(bytes, settings, progress);
     progress.begin_pass(0.70);
 
     std::vector<Candidate> found;
@@ -539,7 +584,8 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         if (known) continue;
         const std::size_t found_before = found.size();
         Candidate picture;
-        if (region.period_bytes <= largest_width_px && indexed_picture_of(bytes, region, settings, palettes, picture)) {
+        if (region.period_bytes <= largest_width_px &&
+            indexed_picture_of(bytes, region, settings, palettes, picture)) {
             found.push_back(picture);
         }
         if (direct_picture_of(bytes, region, settings, picture)) found.push_back(picture);
@@ -550,7 +596,8 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
             // Only a likely picture hides other readings of its bytes: an
             // unlikely one may be other data grown into a picture.
             if (found[k].score < 0.25) continue;
-            looked_at.push_back({found[k].header, found[k].end(), found[k].width_px * found[k].bytes_per_pixel(),
+            looked_at.push_back({found[k].header, found[k].end(),
+                                 found[k].width_px * found[k].bytes_per_pixel(),
                                  found[k].score >= 0.25});
         }
         // Regions come in file order: spans far behind can no longer hold one.
@@ -574,13 +621,16 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
                 shadowed = true;
                 break;
             }
-            const ByteOffset row_bytes = static_cast<ByteOffset>(candidate.width_px) * candidate.bytes_per_pixel();
+            const ByteOffset row_bytes =
+                static_cast<ByteOffset>(candidate.width_px) * candidate.bytes_per_pixel();
             if (better.header <= candidate.header) {
-                const ByteOffset rows = (better.end() - candidate.header + row_bytes - 1) / row_bytes;
+                const ByteOffset rows =
+                    (better.end() - candidate.header + row_bytes - 1) / row_bytes;
                 candidate.header += rows * row_bytes;
                 candidate.height_px -= static_cast<int>(rows);
             } else if (better.end() >= candidate.end()) {
-                candidate.height_px = static_cast<int>((better.header - candidate.header) / row_bytes);
+                candidate.height_px =
+                    static_cast<int>((better.header - candidate.header) / row_bytes);
             }
         }
         if (shadowed || candidate.height_px < smallest_height_px ||

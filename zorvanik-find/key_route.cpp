@@ -19,22 +19,33 @@ struct Step {
 std::int64_t header_step_of(char key, int width_px) {
     const std::int64_t width = width_px;
     switch (key) {
-        case 'x': return 200 * width;
-        case 's': return 10 * width;
-        case 'w': return -10 * width;
-        case 'S': return width;
-        case 'W': return -width;
-        case 'd': return 20;
-        case 'a': return -20;
-        case 'D': return 1;
-        case 'A': return -1;
-        default: return 0;
+        case 'x':
+            return 200 * width;
+        case 's':
+            return 10 * width;
+        case 'w':
+            return -10 * width;
+        case 'S':
+            return width;
+        case 'W':
+            return -width;
+        case 'd':
+            return 20;
+        case 'a':
+            return -20;
+        case 'D':
+            return 1;
+        case 'A':
+            return -1;
+        default:
+            return 0;
     }
 }
 
 std::vector<KeyRun> keys_to_header(std::int64_t header, int width_px) {
     const std::int64_t width = width_px;
-    const Step steps[] = {{'x', 0, 200 * width}, {'s', 'w', 10 * width}, {'S', 'W', width}, {'d', 'a', 20}};
+    const Step steps[] = {
+        {'x', 0, 200 * width}, {'s', 'w', 10 * width}, {'S', 'W', width}, {'d', 'a', 20}};
     // Counts of each step, negative for the back key; each level tries the
     // counts around the greedy one, and the ones (D, A) make up the rest.
     std::int64_t best_counts[5] = {};

@@ -30,14 +30,20 @@ void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 
 std::string open_failure(OpenOutcome outcome, const std::string& path, const std::string& reason) {
     switch (outcome) {
-        case OpenOutcome::missing: return "cannot open " + path + ": " + reason;
-        case OpenOutcome::unreadable: return "cannot read " + path + ": " + reason;
-        case OpenOutcome::directory: return path + " is a directory, not a data file";
-        case OpenOutcome::not_regular: return path + " is not a regular file";
-        case OpenOutcome::empty: return path + " is empty";
+        case OpenOutcome::missing:
+            return "cannot open " + path + ": " + reason;
+        case OpenOutcome::unreadable:
+            return "cannot read " + path + ": " + reason;
+        case OpenOutcome::directory:
+            return path + " is a directory, not a data file";
+        case OpenOutcome::not_regular:
+            return path + " is not a regular file";
+        case OpenOutcome::empty:
+            return path + " is empty";
         case OpenOutcome::too_large:
             return path + " is larger than 2 GiB - 1 byte, the most that the tools can address";
-        case OpenOutcome::opened: break;
+        case OpenOutcome::opened:
+            break;
     }
     return "";
 }
@@ -70,7 +76,8 @@ FinderExit run(const FinderOptions& options) {
     MappedFile data;
     std::string reason;
     const OpenOutcome outcome = data.open(options.data_path, reason);
-    if (outcome != OpenOutcome::opened) return report_failure(open_failure(outcome, options.data_path, reason));
+    if (outcome != OpenOutcome::opened)
+        return report_failure(open_failure(outcome, options.data_path, reason));
     for (const std::string* output : {&options.sheet_path, &options.save_path}) {
         if (!output->empty() && names_data_file(*output, data)) {
             return report_failure(*output + " is the data file; it is not overwritten");
@@ -78,12 +85,13 @@ FinderExit run(const FinderOptions& options) {
     }
 
     ProgressLine progress;
-    const std::vector<Candidate> found =
-        find_pictures(data.bytes(), [&](std::uint64_t done, std::uint64_t total) { progress.report(done, total); });
+    const std::vector<Candidate> found = find_pictures(
+        data.bytes(),
+        [&](std::uint64_t done, std::uint64_t total) { progress.report(done, total); });
     progress.finish();
 
-    std::vector<Candidate> shown(found.begin(),
-                                 found.begin() + std::min<std::ptrdiff_t>(options.top, std::ssize(found)));
+    std::vector<Candidate> shown(
+        found.begin(), found.begin() + std::min<std::ptrdiff_t>(options.top, std::ssize(found)));
     if (options.form == OutputForm::tsv) {
         for (const Candidate& candidate : shown) print(tsv_line(candidate));
         if (found.empty()) std::fprintf(stderr, "%s\n", nothing_found_line);
@@ -93,7 +101,8 @@ FinderExit run(const FinderOptions& options) {
 
     FinderExit status = FinderExit::success;
     if (!options.sheet_path.empty()) {
-        const std::string failure = write_png_file(options.sheet_path, draw_contact_sheet(data.bytes(), shown));
+        const std::string failure =
+            write_png_file(options.sheet_path, draw_contact_sheet(data.bytes(), shown));
         if (!failure.empty()) {
             status = report_failure("cannot write " + options.sheet_path + ": " + failure);
         } else if (options.form == OutputForm::listing) {
@@ -102,16 +111,15 @@ FinderExit run(const FinderOptions& options) {
     }
     if (options.save_rank > 0) {
         if (options.save_rank > std::ssize(found)) {
-            return report_failure("there is no picture " + std::to_string(options.save_rank) + " to save (" +
-                                  std::to_string(found.size()) + " found)");
+            return report_failure("there is no picture " + std::to_string(options.save_rank) +
+                                  " to save (" + std::to_string(found.size()) + " found)");
         }
         const Candidate& chosen = found[static_cast<std::size_t>(options.save_rank - 1)];
         // Row by row: a picture may be nearly as large as its file.
         const PaletteLevels palette = palette_of(data.bytes(), chosen);
-        const std::string failure =
-            write_png_rows(options.save_path, chosen.width_px, chosen.height_px, [&](int y, std::uint8_t* row) {
-                render_row(data.bytes(), chosen, palette, y, row);
-            });
+        const std::string failure = write_png_rows(
+            options.save_path, chosen.width_px, chosen.height_px,
+            [&](int y, std::uint8_t* row) { render_row(data.bytes(), chosen, palette, y, row); });
         if (!failure.empty()) {
             status = report_failure("cannot write " + options.save_path + ": " + failure);
         } else if (options.form == OutputForm::listing) {
@@ -124,17 +132,21 @@ FinderExit run(const FinderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ParsedOptions parsed = parse_finder_options(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedOptions parsed =
+        parse_finder_options(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s: %s (see %s --help)\n", program, parsed.error.c_str(), program);
         return finish(FinderExit::bad_command_line);
     }
     switch (parsed.options.request) {
-        case FinderRequest::help: print_help(); return finish(FinderExit::success);
+        case FinderRequest::help:
+            print_help();
+            return finish(FinderExit::success);
         case FinderRequest::version:
             print(std::string(program) + " " + SUITE_VERSION + " (Zorvanik suite)\n");
             return finish(FinderExit::success);
-        case FinderRequest::scan: break;
+        case FinderRequest::scan:
+            break;
     }
     return finish(run(parsed.options));
 }

@@ -17,7 +17,7 @@ struct FileIdentity {
 };
 
 class MappedFile {
-public:
+  public:
     MappedFile() = default;
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
@@ -33,7 +33,7 @@ public:
     std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
     FileIdentity identity() const { return identity_; }
 
-private:
+  private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     FileIdentity identity_;

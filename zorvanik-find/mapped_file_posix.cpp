@@ -70,6 +70,7 @@ OpenOutcome MappedFile::open(const std::string& path, std::string& reason) {
 bool identity_of_path(const std::string& path, FileIdentity& identity) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return false;
-    identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    identity = {static_cast<std::uint64_t>(status.st_dev),
+                static_cast<std::uint64_t>(status.st_ino)};
     return true;
 }

@@ -31,7 +31,8 @@ struct WordTraits {
 
 WordTraits traits_of(std::uint16_t word) {
     return {word >> 15, word >> 7 & 1,
-            is_printable(static_cast<std::uint8_t>(word >> 8)) && is_printable(static_cast<std::uint8_t>(word)),
+            is_printable(static_cast<std::uint8_t>(word >> 8)) &&
+                is_printable(static_cast<std::uint8_t>(word)),
             is_dark(word), word == 0};
 }
 
@@ -67,7 +68,9 @@ void scan_run(FileBytes bytes, int parity, ByteOffset run_start, ByteOffset run_
     int distinct = 0;
     constexpr int ring_size = 2 * neighbourhood_words + 1;
     std::array<Scored, ring_size> ring{};
-    auto smooth_after = [&](ByteOffset index) { return word_distance(word(index), word(index + 1)) <= smooth_step; };
+    auto smooth_after = [&](ByteOffset index) {
+        return word_distance(word(index), word(index + 1)) <= smooth_step;
+    };
     // `end` is one past the newest word; the window starts at end - 256.
     for (ByteOffset end = run_start + 1; end <= run_end + neighbourhood_words; ++end) {
         if (end <= run_end) {
@@ -87,15 +90,17 @@ void scan_run(FileBytes bytes, int parity, ByteOffset run_start, ByteOffset run_
         const bool complete = start >= run_start && end <= run_end;
         Scored scored{0, parity + 2 * start, full_palette};
         if (complete) {
-            const PaletteTraits traits{full_palette, 0, distinct, window.green_bit, window.text_like, window.smooth,
-                                       window.dark};
+            const PaletteTraits traits{
+                full_palette,  0,          distinct, window.green_bit, window.text_like,
+                window.smooth, window.dark};
             scored.score = palette_plausibility(traits);
             // A palette that fills only its first 16 or 64 entries: the rest are 0.
             if (window.zero >= 128 && word(start) != word(start + 1)) {
                 for (int entries : {16, 64}) {
                     const PaletteTraits part = measure_palette(bytes, scored.offset, entries);
                     int leading_zero = 0;
-                    for (int entry = 0; entry < entries; ++entry) leading_zero += word(start + entry) == 0;
+                    for (int entry = 0; entry < entries; ++entry)
+                        leading_zero += word(start + entry) == 0;
                     const int rest_zero = window.zero - leading_zero;
                     if (rest_zero * 10 < (full_palette - entries) * 9) continue;
                     const double score = palette_plausibility(part);
@@ -105,11 +110,13 @@ void scan_run(FileBytes bytes, int parity, ByteOffset run_start, ByteOffset run_
         }
         ring[static_cast<std::size_t>(end % ring_size)] = complete ? scored : Scored{0, 0, 0};
         // The start `neighbourhood` words back now has all its neighbours.
-        const Scored& middle = ring[static_cast<std::size_t>((end + ring_size - neighbourhood_words) % ring_size)];
+        const Scored& middle =
+            ring[static_cast<std::size_t>((end + ring_size - neighbourhood_words) % ring_size)];
         if (middle.score <= 0.02) continue;
         bool highest = true;
         for (const Scored& other : ring) {
-            if (other.score > middle.score || (other.score == middle.score && other.offset < middle.offset)) {
+            if (other.score > middle.score ||
+                (other.score == middle.score && other.offset < middle.offset)) {
                 highest = false;
                 break;
             }
@@ -117,7 +124,8 @@ void scan_run(FileBytes bytes, int parity, ByteOffset run_start, ByteOffset run_
         if (highest) offer(middle);
     }
     // Leave the counts at 0 for the next run.
-    for (ByteOffset index = std::max(run_start, run_end - full_palette); index < run_end; ++index) --counts[word(index)];
+    for (ByteOffset index = std::max(run_start, run_end - full_palette); index < run_end; ++index)
+        --counts[word(index)];
 }
 
 }  // namespace
@@ -174,7 +182,8 @@ double palette_plausibility(const PaletteTraits& traits) {
     const double smooth = traits.smooth_steps / (entries - 1);
     const double black = traits.dark > 0 ? 1.0 : 0.0;
     const double partial = traits.entries >= full_palette ? 1.0 : traits.entries >= 64 ? 0.9 : 0.8;
-    return distinct * distinct * green * text * (0.6 + 0.4 * smooth) * (0.8 + 0.2 * black) * partial;
+    return distinct * distinct * green * text * (0.6 + 0.4 * smooth) * (0.8 + 0.2 * black) *
+           partial;
 }
 
 std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit,
@@ -193,8 +202,12 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit
     std::vector<std::uint16_t> counts(65536, 0);
     for (int parity = 0; parity < 2; ++parity) {
         const ByteOffset words = (size - parity) / 2;
-        auto word = [&](ByteOffset index) { return word_at(bytes, static_cast<std::size_t>(parity + 2 * index)); };
-        auto clear = [&](ByteOffset index) { return bytes[static_cast<std::size_t>(parity + 2 * index)] < 0x80; };
+        auto word = [&](ByteOffset index) {
+            return word_at(bytes, static_cast<std::size_t>(parity + 2 * index));
+        };
+        auto clear = [&](ByteOffset index) {
+            return bytes[static_cast<std::size_t>(parity + 2 * index)] < 0x80;
+        };
         ByteOffset next_report = 0;
         // Only runs of at least 256 words with bit 15 clear can hold a
         // palette; most data has a top bit set every few words and is

@@ -14,7 +14,7 @@ struct PaletteCandidate {
     // The entries that look like colours: 256; 16 or 64 when the rest are
     // 0; or as many as there are before other data begins (a top bit set).
     int filled_entries = 256;
-    double plausibility = 0;   // 0 to 1
+    double plausibility = 0;  // 0 to 1
 };
 
 // The measures of the first `entries` words from `offset`, out of which the

@@ -13,7 +13,8 @@ namespace {
 constexpr int index_tolerance = 2;
 constexpr int colour_tolerance = 6;
 
-int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count, int tolerance = index_tolerance) {
+int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count,
+                      int tolerance = index_tolerance) {
     // Written so that the compiler turns it into wide byte compares.
     int total = 0;
     const auto shift = static_cast<std::uint8_t>(tolerance);
@@ -28,7 +29,8 @@ int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count, i
 // For every period from 0 to `largest`, how many of the first `probe`
 // bytes of `window` are alike the byte one period on: byte by byte over all
 // periods at once, which the compiler turns into wide compares.
-void count_probe(const std::uint8_t* window, int probe, int largest, int tolerance, std::vector<std::uint8_t>& counts) {
+void count_probe(const std::uint8_t* window, int probe, int largest, int tolerance,
+                 std::vector<std::uint8_t>& counts) {
     counts.assign(static_cast<std::size_t>(largest) + 1, 0);
     const auto shift = static_cast<std::uint8_t>(tolerance);
     const auto width = static_cast<std::uint8_t>(2 * tolerance);
@@ -99,11 +101,12 @@ struct OpenRegion {
 
 int index_tolerance_at(FileBytes bytes, ByteOffset first, int count) {
     const auto available = static_cast<ByteOffset>(bytes.size()) - first;
-    return tolerance_of(bytes.data() + first, static_cast<int>(std::clamp<ByteOffset>(available, 0, count)));
+    return tolerance_of(bytes.data() + first,
+                        static_cast<int>(std::clamp<ByteOffset>(available, 0, count)));
 }
 
-void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likeness likeness, int smallest,
-                            int largest, std::vector<int>& counts) {
+void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likeness likeness,
+                            int smallest, int largest, std::vector<int>& counts) {
     counts.assign(static_cast<std::size_t>(largest) + 1, 0);
     const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
@@ -118,7 +121,8 @@ void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likene
     }
 }
 
-std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const PeriodScanSettings& settings,
+std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
+                                                       const PeriodScanSettings& settings,
                                                        const PassProgress& progress) {
     std::vector<PeriodicRegion> found;
     std::vector<OpenRegion> open;
@@ -141,7 +145,8 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
     };
 
     ByteOffset next_report = 0;
-    for (ByteOffset at = 0; at + pixels + smallest_width_px <= size; at += settings.window_stride_bytes) {
+    for (ByteOffset at = 0; at + pixels + smallest_width_px <= size;
+         at += settings.window_stride_bytes) {
         if (at >= next_report) {
             progress.report(static_cast<std::uint64_t>(at), static_cast<std::uint64_t>(size));
             next_report = at + (ByteOffset{1} << 20);
@@ -169,8 +174,10 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
         }
         if (probes.empty()) break;
         const int mean = static_cast<int>(sum / static_cast<long>(probes.size()));
-        const std::size_t looked_at = std::min(probes.size(), static_cast<std::size_t>(closer_looks));
-        std::partial_sort(probes.begin(), probes.begin() + static_cast<std::ptrdiff_t>(looked_at), probes.end(),
+        const std::size_t looked_at =
+            std::min(probes.size(), static_cast<std::size_t>(closer_looks));
+        std::partial_sort(probes.begin(), probes.begin() + static_cast<std::ptrdiff_t>(looked_at),
+                          probes.end(),
                           [](const Probe& a, const Probe& b) { return a.alike > b.alike; });
         int best_period = 0;
         int best_count = -1;
@@ -195,8 +202,9 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
         for (OpenRegion& region : open) {
             const int period = region.region.period_bytes;
             const int alike = period < static_cast<int>(counts.size()) ? counts[period] : 0;
-            const bool agrees = alike >= flat || (alike - mean >= std::max(pixels / 32.0, 3 * spread) &&
-                                                  2 * alike >= best_count + mean);
+            const bool agrees =
+                alike >= flat || (alike - mean >= std::max(pixels / 32.0, 3 * spread) &&
+                                  2 * alike >= best_count + mean);
             if (agrees) {
                 region.region.last = at;
                 region.misses = 0;
@@ -220,11 +228,13 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const Pe
     return found;
 }
 
-int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likeness likeness, int samples) {
+int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likeness likeness,
+                     int samples) {
     const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
     const int largest = largest_width_px;
     const int window = 256;
-    const ByteOffset span = std::max<ByteOffset>(0, last - first - static_cast<ByteOffset>(window) * pixel_bytes);
+    const ByteOffset span =
+        std::max<ByteOffset>(0, last - first - static_cast<ByteOffset>(window) * pixel_bytes);
     const int windows = std::max(1, samples);
     std::vector<ByteOffset> starts;
     for (int sample = 0; sample < windows; ++sample) {
@@ -242,8 +252,8 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
         std::vector<std::uint8_t> counts;
         for (ByteOffset at : starts) {
             const int tolerance = index_tolerance_at(bytes, at, window);
-            const int reachable = static_cast<int>(
-                std::clamp<ByteOffset>(static_cast<ByteOffset>(bytes.size()) - at - window - 1, 0, largest));
+            const int reachable = static_cast<int>(std::clamp<ByteOffset>(
+                static_cast<ByteOffset>(bytes.size()) - at - window - 1, 0, largest));
             counts.assign(static_cast<std::size_t>(reachable) + 1, 0);
             const std::uint8_t* data = bytes.data() + at;
             const auto shift = static_cast<std::uint8_t>(tolerance);
@@ -260,7 +270,8 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
                 }
             }
             edges += voters;
-            for (int period = smallest_width_px; period <= reachable; ++period) totals[period] += counts[period];
+            for (int period = smallest_width_px; period <= reachable; ++period)
+                totals[period] += counts[period];
         }
     }
     if (edges < 32) {
@@ -269,7 +280,8 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
         std::vector<int> counts;
         for (ByteOffset at : starts) {
             count_alike_at_periods(bytes, at, window, likeness, smallest_width_px, largest, counts);
-            for (int period = smallest_width_px; period <= largest; ++period) totals[period] += counts[period];
+            for (int period = smallest_width_px; period <= largest; ++period)
+                totals[period] += counts[period];
         }
     }
     int best = smallest_width_px;

@@ -38,7 +38,8 @@ struct PeriodScanSettings {
 // Regions of the whole file where bytes repeat at a period of 8 to 1024
 // bytes, or (where every other byte has its top bit clear, as the high bytes
 // of colour words have) an even period up to 2048 bytes.
-std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes, const PeriodScanSettings& settings,
+std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
+                                                       const PeriodScanSettings& settings,
                                                        const PassProgress& progress);
 
 // How far apart two index bytes may be and still count as alike, for the
@@ -50,11 +51,12 @@ int index_tolerance_at(FileBytes bytes, ByteOffset first, int count);
 // `count` pixels from `first` on are alike the pixel one period further
 // (pixels of `bytes_per_pixel` bytes, compared as `likeness` says).
 // Periods that would read past the end of `bytes` count 0.
-void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likeness likeness, int smallest,
-                            int largest, std::vector<int>& counts);
+void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likeness likeness,
+                            int smallest, int largest, std::vector<int>& counts);
 
 // The best period for a stretch of bytes, measured over up to `samples`
 // windows spread over it: the one at which most pixels are alike the pixel
 // one row further. A period whose half (or third) does as nearly well is
 // taken instead, since rows two apart are also alike.
-int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likeness likeness, int samples);
+int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likeness likeness,
+                     int samples);

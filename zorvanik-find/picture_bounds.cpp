@@ -11,24 +11,29 @@ enum class Neighbours { below, below_and_right, above_and_left };
 // Pixels [from, to) of the grid against the pixel one row on: the alike
 // flags and their running sums, with 0 where that pixel lies outside the file.
 class AlikeRun {
-public:
+  public:
     // With `both`, a pixel counts only when it is alike its right-hand
     // neighbour as well.
-    AlikeRun(FileBytes bytes, const PixelGrid& grid, ByteOffset from, ByteOffset to, const AlikePixels& alike,
-             Neighbours both = Neighbours::below)
-        : from_(from), to_(std::max(from, to)), sums_(static_cast<std::size_t>(to_ - from_) + 1, 0) {
+    AlikeRun(FileBytes bytes, const PixelGrid& grid, ByteOffset from, ByteOffset to,
+             const AlikePixels& alike, Neighbours both = Neighbours::below)
+        : from_(from),
+          to_(std::max(from, to)),
+          sums_(static_cast<std::size_t>(to_ - from_) + 1, 0) {
         const ByteOffset size = static_cast<ByteOffset>(bytes.size());
         for (ByteOffset k = from_; k < to_; ++k) {
             const ByteOffset at = grid.base + k * grid.pixel_bytes;
-            const ByteOffset below = at + static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
+            const ByteOffset below =
+                at + static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
             bool counted = false;
             if (both == Neighbours::above_and_left) {
-                const ByteOffset above = at - static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
+                const ByteOffset above =
+                    at - static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
                 counted = above >= 0 && at + grid.pixel_bytes <= size && alike(above, at) &&
                           alike(at - grid.pixel_bytes, at);
             } else {
                 counted = at >= 0 && below + grid.pixel_bytes <= size && alike(at, below);
-                if (counted && both == Neighbours::below_and_right) counted = alike(at, at + grid.pixel_bytes);
+                if (counted && both == Neighbours::below_and_right)
+                    counted = alike(at, at + grid.pixel_bytes);
             }
             const std::size_t index = static_cast<std::size_t>(k - from_);
             sums_[index + 1] = sums_[index] + (counted ? 1 : 0);
@@ -41,10 +46,11 @@ public:
         a = std::clamp(a, from_, to_);
         b = std::clamp(b, from_, to_);
         if (b <= a) return 0;
-        return static_cast<double>(sums_[static_cast<std::size_t>(b - from_)] - sums_[static_cast<std::size_t>(a - from_)]);
+        return static_cast<double>(sums_[static_cast<std::size_t>(b - from_)] -
+                                   sums_[static_cast<std::size_t>(a - from_)]);
     }
 
-private:
+  private:
     ByteOffset from_;
     ByteOffset to_;
     std::vector<long> sums_;
@@ -61,7 +67,8 @@ double row_rate(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Al
     for (ByteOffset k = row; k < row + grid.period_px; k += step) {
         const ByteOffset at = grid.base + k * grid.pixel_bytes;
         ++looked;
-        if (at >= 0 && at + row_bytes + grid.pixel_bytes <= size && alike(at, at + row_bytes)) ++alike_count;
+        if (at >= 0 && at + row_bytes + grid.pixel_bytes <= size && alike(at, at + row_bytes))
+            ++alike_count;
     }
     return looked > 0 ? static_cast<double>(alike_count) / looked : 0;
 }
@@ -105,7 +112,8 @@ bool foreign_flat_row(FileBytes bytes, const PixelGrid& grid, ByteOffset row, co
     const ByteOffset step = std::max<ByteOffset>(1, (known_end - known_first) / 512);
     long same = 0;
     long looked = 0;
-    for (ByteOffset k = known_first; k < known_end && at(k) + grid.pixel_bytes <= size; k += step, ++looked) {
+    for (ByteOffset k = known_first; k < known_end && at(k) + grid.pixel_bytes <= size;
+         k += step, ++looked) {
         same += rules.same(at(k), at(row));
     }
     return same * 50 < looked;
@@ -118,11 +126,12 @@ constexpr int tolerated_unlike_rows = 4;
 
 }  // namespace
 
-RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_first, ByteOffset around_last,
-                      ByteOffset reach, const RowRules& rules) {
+RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_first,
+                      ByteOffset around_last, ByteOffset reach, const RowRules& rules) {
     const AlikePixels& alike = rules.alike;
     const ByteOffset period = grid.period_px;
-    const ByteOffset pixels = (static_cast<ByteOffset>(bytes.size()) - grid.base) / grid.pixel_bytes;
+    const ByteOffset pixels =
+        (static_cast<ByteOffset>(bytes.size()) - grid.base) / grid.pixel_bytes;
     const ByteOffset inside_length = std::max<ByteOffset>(2 * period, 128);
     auto to_pixel = [&](ByteOffset offset) {
         return std::clamp<ByteOffset>((offset - grid.base) / grid.pixel_bytes, 0, pixels);
@@ -143,7 +152,8 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
         core_alike += at >= 0 && below + grid.pixel_bytes <= size && alike(at, below);
     }
     const double inside_rate =
-        std::max(0.05, static_cast<double>(core_alike) / static_cast<double>(std::max<long>(1, core_looked)));
+        std::max(0.05, static_cast<double>(core_alike) /
+                           static_cast<double>(std::max<long>(1, core_looked)));
     const double threshold = inside_rate / 2;
 
     // The stretch may begin or end in other data: a sample window that
@@ -179,7 +189,8 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
         const ByteOffset row = last + period * (unlike + 1);
         if (row + 2 * period > pixels) break;
         // (Taking in `row` vouches for the row below it too.)
-        if (unlike > 0 && foreign_flat_row(bytes, grid, row + period, rules, first, last + period)) break;
+        if (unlike > 0 && foreign_flat_row(bytes, grid, row + period, rules, first, last + period))
+            break;
         if (row_continues(bytes, grid, row, rules, inside_rate)) {
             last = row;
             unlike = 0;
@@ -198,8 +209,9 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     for (ByteOffset x = first_low; x <= first_high; ++x) {
         const ByteOffset before = std::min(period, x);
         const ByteOffset after = std::min(inside_length, pixels - x);
-        const double score = threshold * static_cast<double>(before) - start_run.alike_in(x - before, x) +
-                             start_run.alike_in(x, x + after) - threshold * static_cast<double>(after);
+        const double score = threshold * static_cast<double>(before) -
+                             start_run.alike_in(x - before, x) + start_run.alike_in(x, x + after) -
+                             threshold * static_cast<double>(after);
         if (score > best_score) {
             best_score = score;
             rough_first = x;
@@ -215,14 +227,16 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     const ByteOffset fine_to = std::min(pixels, rough_first + inside_length);
     const AlikeRun fine_run(bytes, grid, fine_from, fine_to, alike, Neighbours::below_and_right);
     const double both_rate =
-        std::max(0.02, fine_run.alike_in(rough_first, fine_to) / static_cast<double>(std::max<ByteOffset>(1, fine_to - rough_first)));
+        std::max(0.02, fine_run.alike_in(rough_first, fine_to) /
+                           static_cast<double>(std::max<ByteOffset>(1, fine_to - rough_first)));
     const double fine_threshold = both_rate / 2;
     ByteOffset best_first = rough_first;
     best_score = -1e300;
-    for (ByteOffset x = std::max(fine_from, rough_first - fine_reach); x <= std::min(fine_to, rough_first + fine_reach);
-         ++x) {
-        const double score = fine_threshold * static_cast<double>(x - fine_from) - fine_run.alike_in(fine_from, x) +
-                             fine_run.alike_in(x, fine_to) - fine_threshold * static_cast<double>(fine_to - x);
+    for (ByteOffset x = std::max(fine_from, rough_first - fine_reach);
+         x <= std::min(fine_to, rough_first + fine_reach); ++x) {
+        const double score = fine_threshold * static_cast<double>(x - fine_from) -
+                             fine_run.alike_in(fine_from, x) + fine_run.alike_in(x, fine_to) -
+                             fine_threshold * static_cast<double>(fine_to - x);
         if (score > best_score) {
             best_score = score;
             best_first = x;
@@ -233,15 +247,17 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     // worth that are not.
     const ByteOffset last_row_limit = std::max(best_first, pixels - period);
     const ByteOffset last_low = std::clamp<ByteOffset>(last - period, best_first, last_row_limit);
-    const ByteOffset last_high = std::clamp<ByteOffset>(last + 2 * period, last_low, last_row_limit);
+    const ByteOffset last_high =
+        std::clamp<ByteOffset>(last + 2 * period, last_low, last_row_limit);
     const ByteOffset end_from = std::max<ByteOffset>(best_first, last_low - inside_length);
     const AlikeRun end_run(bytes, grid, end_from, last_high + period, alike);
     ByteOffset best_last = last_low;
     best_score = -1e300;
     for (ByteOffset x = last_low; x <= last_high; ++x) {
         const ByteOffset before = std::min(inside_length, x - end_from);
-        const double score = end_run.alike_in(x - before, x) - threshold * static_cast<double>(before) +
-                             threshold * static_cast<double>(period) - end_run.alike_in(x, x + period);
+        const double score =
+            end_run.alike_in(x - before, x) - threshold * static_cast<double>(before) +
+            threshold * static_cast<double>(period) - end_run.alike_in(x, x + period);
         if (score > best_score) {
             best_score = score;
             best_last = x;
@@ -252,17 +268,20 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     const ByteOffset rough_end = best_last + period;
     const ByteOffset end_fine_from = std::max(best_first + 1, rough_end - inside_length);
     const ByteOffset end_fine_to = std::min(pixels, rough_end + period);
-    const AlikeRun end_fine(bytes, grid, end_fine_from, end_fine_to, alike, Neighbours::above_and_left);
-    const double end_rate = std::max(
-        0.02, end_fine.alike_in(end_fine_from, rough_end) /
-                  static_cast<double>(std::max<ByteOffset>(1, rough_end - end_fine_from)));
+    const AlikeRun end_fine(bytes, grid, end_fine_from, end_fine_to, alike,
+                            Neighbours::above_and_left);
+    const double end_rate =
+        std::max(0.02, end_fine.alike_in(end_fine_from, rough_end) /
+                           static_cast<double>(std::max<ByteOffset>(1, rough_end - end_fine_from)));
     const double end_threshold = end_rate / 2;
     ByteOffset best_end = rough_end;
     best_score = -1e300;
-    for (ByteOffset y = std::max(end_fine_from, rough_end - fine_reach); y <= std::min(end_fine_to, rough_end + fine_reach);
-         ++y) {
-        const double score = end_fine.alike_in(end_fine_from, y) - end_threshold * static_cast<double>(y - end_fine_from) +
-                             end_threshold * static_cast<double>(end_fine_to - y) - end_fine.alike_in(y, end_fine_to);
+    for (ByteOffset y = std::max(end_fine_from, rough_end - fine_reach);
+         y <= std::min(end_fine_to, rough_end + fine_reach); ++y) {
+        const double score = end_fine.alike_in(end_fine_from, y) -
+                             end_threshold * static_cast<double>(y - end_fine_from) +
+                             end_threshold * static_cast<double>(end_fine_to - y) -
+                             end_fine.alike_in(y, end_fine_to);
         if (score > best_score) {
             best_score = score;
             best_end = y;

@@ -28,7 +28,7 @@ struct RowRules {
 struct PixelGrid {
     ByteOffset base = 0;  // offset of pixel 0: the grid's pixels lie at base + k * pixel_bytes
     int pixel_bytes = 1;
-    int period_px = 0;    // the row length
+    int period_px = 0;  // the row length
 };
 
 struct RowSpan {
@@ -42,5 +42,5 @@ struct RowSpan {
 // The picture around the stretch from `around_first` to `around_last`
 // (byte offsets where its rows are known to repeat), looking up to `reach`
 // bytes beyond each for its first and last row.
-RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_first, ByteOffset around_last,
-                      ByteOffset reach, const RowRules& rules);
+RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_first,
+                      ByteOffset around_last, ByteOffset reach, const RowRules& rules);

@@ -6,7 +6,7 @@ namespace {
 
 // xorshift: the same picks on every run and machine.
 class Picks {
-public:
+  public:
     explicit Picks(std::uint64_t seed) : state_(seed | 1) {}
     std::uint64_t below(std::uint64_t bound) {
         state_ ^= state_ << 13;
@@ -15,7 +15,7 @@ public:
         return bound == 0 ? 0 : state_ % bound;
     }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -55,8 +55,9 @@ Fit fit_with(const PixelPairs& pairs, Colour&& colour) {
     Fit fit;
     const long unlike = across.unlike + down.unlike;
     if (unlike > 0 && random.unlike > 0) {
-        fit.natural = one_less_ratio((across.unlike_sum + down.unlike_sum) / static_cast<double>(unlike),
-                                     random.unlike_sum / static_cast<double>(random.unlike));
+        fit.natural =
+            one_less_ratio((across.unlike_sum + down.unlike_sum) / static_cast<double>(unlike),
+                           random.unlike_sum / static_cast<double>(random.unlike));
     }
     if (down.all > 0 && random.all > 0) {
         fit.coherent = one_less_ratio(down.all_sum / static_cast<double>(down.all),
@@ -78,21 +79,26 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
         if (at + static_cast<std::size_t>(pixel_bytes) > bytes.size()) return 0;
         return pixel_bytes == 2 ? word_at(bytes, at) : bytes[at];
     };
-    Picks picks(static_cast<std::uint64_t>(picture.header) * 2654435761u + static_cast<std::uint64_t>(width));
+    Picks picks(static_cast<std::uint64_t>(picture.header) * 2654435761u +
+                static_cast<std::uint64_t>(width));
     pairs.across.reserve(static_cast<std::size_t>(count));
     pairs.down.reserve(static_cast<std::size_t>(count));
     pairs.random.reserve(static_cast<std::size_t>(count));
     const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     for (int k = 0; k < count; ++k) {
-        const auto x = static_cast<std::int64_t>(picks.below(static_cast<std::uint64_t>(width - 1)));
+        const auto x =
+            static_cast<std::int64_t>(picks.below(static_cast<std::uint64_t>(width - 1)));
         const auto y = static_cast<std::int64_t>(picks.below(static_cast<std::uint64_t>(height)));
         pairs.across.push_back({value(x, y), value(x + 1, y)});
-        const auto column = static_cast<std::int64_t>(picks.below(static_cast<std::uint64_t>(width)));
-        const auto row = static_cast<std::int64_t>(picks.below(static_cast<std::uint64_t>(height - 1)));
+        const auto column =
+            static_cast<std::int64_t>(picks.below(static_cast<std::uint64_t>(width)));
+        const auto row =
+            static_cast<std::int64_t>(picks.below(static_cast<std::uint64_t>(height - 1)));
         pairs.down.push_back({value(column, row), value(column, row + 1)});
         const auto one = static_cast<std::int64_t>(picks.below(pixels));
         const auto other = static_cast<std::int64_t>(picks.below(pixels));
-        pairs.random.push_back({value(one % width, one / width), value(other % width, other / width)});
+        pairs.random.push_back(
+            {value(one % width, one / width), value(other % width, other / width)});
     }
     if (pixel_bytes == 1) {
         long below_16 = 0, below_64 = 0, seen = 0;
@@ -105,7 +111,9 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
                 }
             }
         }
-        pairs.entries_used = below_16 * 100 >= seen * 99 ? 16 : below_64 * 100 >= seen * 99 ? 64 : 256;
+        pairs.entries_used = below_16 * 100 >= seen * 99   ? 16
+                             : below_64 * 100 >= seen * 99 ? 64
+                                                           : 256;
     }
     return pairs;
 }

@@ -3,13 +3,17 @@
 #include <algorithm>
 
 PaletteLevels palette_of(FileBytes bytes, const Candidate& candidate) {
-    return candidate.kind == PictureKind::indexed ? palette_levels_at(bytes, candidate.palette_offset) : PaletteLevels{};
+    return candidate.kind == PictureKind::indexed
+               ? palette_levels_at(bytes, candidate.palette_offset)
+               : PaletteLevels{};
 }
 
-void render_row(FileBytes bytes, const Candidate& candidate, const PaletteLevels& palette, int y, std::uint8_t* row) {
+void render_row(FileBytes bytes, const Candidate& candidate, const PaletteLevels& palette, int y,
+                std::uint8_t* row) {
     const auto width = static_cast<std::size_t>(candidate.width_px);
-    const std::size_t first = static_cast<std::size_t>(candidate.header) +
-                              static_cast<std::size_t>(y) * width * static_cast<std::size_t>(candidate.bytes_per_pixel());
+    const std::size_t first =
+        static_cast<std::size_t>(candidate.header) +
+        static_cast<std::size_t>(y) * width * static_cast<std::size_t>(candidate.bytes_per_pixel());
     for (std::size_t x = 0; x < width; ++x) {
         const std::size_t at = first + x * static_cast<std::size_t>(candidate.bytes_per_pixel());
         Levels levels;
@@ -27,11 +31,13 @@ void render_row(FileBytes bytes, const Candidate& candidate, const PaletteLevels
 }
 
 RgbPicture render_candidate(FileBytes bytes, const Candidate& candidate, int rows_wanted) {
-    const int rows = rows_wanted < 0 ? candidate.height_px : std::min(rows_wanted, candidate.height_px);
+    const int rows =
+        rows_wanted < 0 ? candidate.height_px : std::min(rows_wanted, candidate.height_px);
     RgbPicture picture{candidate.width_px, rows, {}};
     const std::size_t row_bytes = 3 * static_cast<std::size_t>(candidate.width_px);
     picture.rgb.resize(row_bytes * static_cast<std::size_t>(rows));
     const PaletteLevels palette = palette_of(bytes, candidate);
-    for (int y = 0; y < rows; ++y) render_row(bytes, candidate, palette, y, picture.rgb.data() + y * row_bytes);
+    for (int y = 0; y < rows; ++y)
+        render_row(bytes, candidate, palette, y, picture.rgb.data() + y * row_bytes);
     return picture;
 }

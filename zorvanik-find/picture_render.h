@@ -20,5 +20,6 @@ RgbPicture render_candidate(FileBytes bytes, const Candidate& candidate, int row
 
 // Row `y` of the candidate into `row` (3 * width bytes), through `palette`
 // for an indexed one (palette_of gives it).
-void render_row(FileBytes bytes, const Candidate& candidate, const PaletteLevels& palette, int y, std::uint8_t* row);
+void render_row(FileBytes bytes, const Candidate& candidate, const PaletteLevels& palette, int y,
+                std::uint8_t* row);
 PaletteLevels palette_of(FileBytes bytes, const Candidate& candidate);

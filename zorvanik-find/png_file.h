@@ -14,4 +14,5 @@ std::string write_png_file(const std::string& path, const RgbPicture& picture);
 // 3 * width bytes of row y into `row`. Only one row is held at a time, so
 // a picture as large as its file costs no more memory than a row.
 using RowFiller = std::function<void(int y, std::uint8_t* row)>;
-std::string write_png_rows(const std::string& path, int width_px, int height_px, const RowFiller& fill_row);
+std::string write_png_rows(const std::string& path, int width_px, int height_px,
+                           const RowFiller& fill_row);

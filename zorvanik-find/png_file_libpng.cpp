@@ -34,8 +34,9 @@ struct PngWrite {
 bool write_rows(PngWrite& write, int width_px, int height_px, const RowFiller& fill_row) {
     if (setjmp(png_jmpbuf(write.png))) return false;
     png_init_io(write.png, write.file);
-    png_set_IHDR(write.png, write.info, static_cast<png_uint_32>(width_px), static_cast<png_uint_32>(height_px), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(write.png, write.info, static_cast<png_uint_32>(width_px),
+                 static_cast<png_uint_32>(height_px), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(write.png, write.info);
     for (int y = 0; y < height_px; ++y) {
         fill_row(y, write.row.data());
@@ -47,7 +48,8 @@ bool write_rows(PngWrite& write, int width_px, int height_px, const RowFiller& f
 
 }  // namespace
 
-std::string write_png_rows(const std::string& path, int width_px, int height_px, const RowFiller& fill_row) {
+std::string write_png_rows(const std::string& path, int width_px, int height_px,
+                           const RowFiller& fill_row) {
     if (width_px <= 0 || height_px <= 0) return "the picture is empty";
     PngWrite write;
     write.row.resize(3 * static_cast<std::size_t>(width_px));

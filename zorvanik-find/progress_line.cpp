@@ -12,7 +12,8 @@ constexpr auto between = std::chrono::milliseconds(200);
 }  // namespace
 
 std::string progress_text(std::uint64_t done_bytes, std::uint64_t total_bytes, double seconds) {
-    const double share = total_bytes == 0 ? 1.0 : static_cast<double>(done_bytes) / static_cast<double>(total_bytes);
+    const double share =
+        total_bytes == 0 ? 1.0 : static_cast<double>(done_bytes) / static_cast<double>(total_bytes);
     const double mib = static_cast<double>(done_bytes) / (1024.0 * 1024.0);
     char text[80];
     std::snprintf(text, sizeof text, "Scanning %3d%%  %.1f MiB/s", static_cast<int>(share * 100.0),
@@ -20,7 +21,8 @@ std::string progress_text(std::uint64_t done_bytes, std::uint64_t total_bytes, d
     return text;
 }
 
-ProgressLine::ProgressLine() : terminal_(standard_error_is_terminal()), started_(std::chrono::steady_clock::now()) {}
+ProgressLine::ProgressLine()
+    : terminal_(standard_error_is_terminal()), started_(std::chrono::steady_clock::now()) {}
 
 ProgressLine::~ProgressLine() { finish(); }
 

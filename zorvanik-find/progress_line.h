@@ -9,7 +9,7 @@
 // times a second and erased at the end (also on Ctrl+C). Short scans show
 // nothing. Nothing at all when standard error is not a terminal.
 class ProgressLine {
-public:
+  public:
     ProgressLine();
     ~ProgressLine();
     ProgressLine(const ProgressLine&) = delete;
@@ -19,7 +19,7 @@ public:
     // Erases the line if it was shown.
     void finish();
 
-private:
+  private:
     bool terminal_;
     bool shown_ = false;
     std::chrono::steady_clock::time_point started_;

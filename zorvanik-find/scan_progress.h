@@ -10,7 +10,7 @@ using ScanProgress = std::function<void(std::uint64_t done_bytes, std::uint64_t 
 
 // Splits one progress of `total` into consecutive passes of given weights.
 class PassProgress {
-public:
+  public:
     PassProgress(const ScanProgress& report, std::uint64_t total_bytes)
         : report_(report), total_bytes_(total_bytes) {}
 
@@ -24,10 +24,11 @@ public:
     void report(std::uint64_t done, std::uint64_t of) const {
         if (!report_ || of == 0) return;
         const double whole = first_ + share_ * static_cast<double>(done) / static_cast<double>(of);
-        report_(static_cast<std::uint64_t>(whole * static_cast<double>(total_bytes_)), total_bytes_);
+        report_(static_cast<std::uint64_t>(whole * static_cast<double>(total_bytes_)),
+                total_bytes_);
     }
 
-private:
+  private:
     const ScanProgress& report_;
     std::uint64_t total_bytes_;
     double first_ = 0;

@@ -22,7 +22,8 @@ void erase_and_end(int signal_number) {
     ssize_t ignored = write(STDERR_FILENO, blank, static_cast<std::size_t>(length));
     (void)ignored;
     for (std::size_t k = 0; k < sizeof ending_signals / sizeof ending_signals[0]; ++k) {
-        if (ending_signals[k] == signal_number) sigaction(signal_number, &earlier_actions[k], nullptr);
+        if (ending_signals[k] == signal_number)
+            sigaction(signal_number, &earlier_actions[k], nullptr);
     }
     raise(signal_number);
 }
@@ -51,7 +52,8 @@ void erase_line_on_signal(int columns) {
             sigemptyset(&action.sa_mask);
             sigaction(ending_signals[k], nullptr, &earlier_actions[k]);
             // A signal ignored at start (nohup) stays ignored.
-            if (earlier_actions[k].sa_handler != SIG_IGN) sigaction(ending_signals[k], &action, nullptr);
+            if (earlier_actions[k].sa_handler != SIG_IGN)
+                sigaction(ending_signals[k], &action, nullptr);
         } else {
             sigaction(ending_signals[k], &earlier_actions[k], nullptr);
         }

@@ -31,4 +31,3 @@ struct InspectorState {
 };
 
 extern InspectorState inspector;
-

@@ -13,7 +13,9 @@
 namespace {
 
 // Whether the key is the command's: its character, case-sensitively.
-bool is_key(const Key& key, char command) { return key_character(key) == static_cast<std::uint8_t>(command); }
+bool is_key(const Key& key, char command) {
+    return key_character(key) == static_cast<std::uint8_t>(command);
+}
 
 void move_palette_location(Working step) {
     inspector.palette_location = store_counter(inspector.palette_location + step);

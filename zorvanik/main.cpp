@@ -1,13 +1,13 @@
 #include <string>
 
-#include "common/command_line.h"
 #include "common/char_text.h"
+#include "common/command_line.h"
 #include "common/console.h"
 #include "common/help_request.h"
 #include "common/prompt.h"
 #include "common/tool_files.h"
-#include "terminal/tool_start.h"
 #include "display/display.h"
+#include "terminal/tool_start.h"
 #include "zorvanik/inspector_state.h"
 #include "zorvanik/key_loop.h"
 #include "zorvanik/palette_load.h"

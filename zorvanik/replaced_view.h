@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "common/key.h"
-
 #include "zorvanik/inspector_state.h"
 
 // A held key asks for views faster than they can be drawn. A linear view

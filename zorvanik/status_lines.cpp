@@ -32,13 +32,14 @@ std::string number_text(Working value) {
 // numbers can be read whatever the palette does to the picture.
 void show_numbers_in_title() {
     if (shown.palette_location.empty() || shown.header.empty() || shown.width.empty()) return;
-    set_display_title("zorvanik - " + inspector.file_name + " - Pallete " + shown.palette_location + ", Header " +
-                      shown.header + ", Width " + shown.width);
+    set_display_title("zorvanik - " + inspector.file_name + " - Pallete " + shown.palette_location +
+                      ", Header " + shown.header + ", Width " + shown.width);
 }
 
 // The line-fit rule applies to the number: a form longer than the 13 cells
 // left after the label starts on the next text row.
-void print_status_line(std::int16_t row, std::string_view label, Working value, std::string& shown_text) {
+void print_status_line(std::int16_t row, std::string_view label, Working value,
+                       std::string& shown_text) {
     place_cursor(row, status_column);
     print_text(label, LineEnd::no);
     print_number(value, NumberKind::single, LineEnd::yes);

@@ -123,8 +123,8 @@ std::optional<Picture> make_picture(const std::vector<PictureSource>& sources,
 
         std::string command = "convert " + quoted(source.input) + " -crop " + cut +
                               " +repage -resize " + quoted(size + "!");
-        std::string made = source.input.substr(source.input.find_last_of('/') + 1) + " " +
-                           cut + " to " + size;
+        std::string made =
+            source.input.substr(source.input.find_last_of('/') + 1) + " " + cut + " to " + size;
         if (request.kind == PictureKind::indexed) {
             const bool dithered = request.dither == Dither::floyd_steinberg;
             command += dithered ? " -dither FloydSteinberg" : " +dither";

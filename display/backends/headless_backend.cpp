@@ -13,7 +13,7 @@ namespace {
 // keys come from the terminal when standard input is one (a run with only
 // the output in a file), else from the display's redirected input.
 class HeadlessBackend final : public DisplayBackend {
-public:
+  public:
     StartResult start(KeyInput keys) override {
         const char* path = std::getenv("ZORVANIK_SNAPSHOT");
         snapshot_path_ = path != nullptr ? path : "";
@@ -30,9 +30,7 @@ public:
         return {};
     }
 
-    Key peek_key() override {
-        return keys_from_terminal_ ? keyboard_.peek_key() : Key{};
-    }
+    Key peek_key() override { return keys_from_terminal_ ? keyboard_.peek_key() : Key{}; }
 
     void take_signal_keys_as_keys() override { keyboard_.take_signal_keys_as_keys(); }
 
@@ -41,12 +39,12 @@ public:
         if (snapshot_path_.empty() || model_ == nullptr) return;
         std::string failure = write_snapshot(*model_, snapshot_path_);
         if (!failure.empty()) {
-            std::fprintf(stderr, "display: cannot write the snapshot %s: %s\n", snapshot_path_.c_str(),
-                         failure.c_str());
+            std::fprintf(stderr, "display: cannot write the snapshot %s: %s\n",
+                         snapshot_path_.c_str(), failure.c_str());
         }
     }
 
-private:
+  private:
     TerminalKeyboard keyboard_;
     bool keys_from_terminal_ = false;
     std::string snapshot_path_;
@@ -55,4 +53,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DisplayBackend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<DisplayBackend> make_headless_backend() {
+    return std::make_unique<HeadlessBackend>();
+}

@@ -20,7 +20,8 @@ std::string write_snapshot(const ScreenModel& model, const std::string& path) {
     if (!failure.empty()) return failure;
     std::unique_ptr<std::FILE, ClosedFile> file(std::fopen(path.c_str(), "wb"));
     if (file == nullptr) return std::strerror(errno);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return std::strerror(errno);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+        return std::strerror(errno);
     if (std::fclose(file.release()) != 0) return std::strerror(errno);
     return {};
 }

@@ -22,16 +22,18 @@ void on_png_error(png_structp png, png_const_charp message) {
 void on_png_warning(png_structp, png_const_charp) {}
 
 void on_png_write(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), length);
 }
 
 void on_png_flush(png_structp) {}
 
 // The rows go to `written`; an empty palette makes an RGB picture.
-std::string write_png(const std::vector<png_const_bytep>& rows, const std::vector<png_color>& palette,
-                      std::string& written) {
+std::string write_png(const std::vector<png_const_bytep>& rows,
+                      const std::vector<png_color>& palette, std::string& written) {
     PngFailure failure;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
     if (png == nullptr) return "out of memory";
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
@@ -57,8 +59,8 @@ std::string write_png(const std::vector<png_const_bytep>& rows, const std::vecto
 }  // namespace
 
 std::string encode_png(const std::uint8_t* points_of_model,
-                       const std::array<PaletteColour, palette_entries>& palette_of_model, PngColours colours,
-                       std::string& bytes) {
+                       const std::array<PaletteColour, palette_entries>& palette_of_model,
+                       PngColours colours, std::string& bytes) {
     constexpr std::size_t points = static_cast<std::size_t>(screen_width_px) * screen_height_px;
     const bool indexed = colours == PngColours::indexed;
     const std::size_t row_bytes = indexed ? screen_width_px : screen_width_px * 3;
@@ -67,7 +69,8 @@ std::string encode_png(const std::uint8_t* points_of_model,
     if (indexed) {
         pixels.assign(points_of_model, points_of_model + points);
         for (const PaletteColour& colour : palette_of_model) {
-            palette.push_back({channel_byte(colour.red), channel_byte(colour.green), channel_byte(colour.blue)});
+            palette.push_back(
+                {channel_byte(colour.red), channel_byte(colour.green), channel_byte(colour.blue)});
         }
     } else {
         pixels.resize(points * 3);

@@ -14,5 +14,6 @@ enum class PngColours { rgb, indexed };
 // appended to `bytes`; each 6-bit channel c becomes the byte
 // (c * 255 + 31) / 63. Empty on success, else why not (then `bytes` is as
 // it was).
-std::string encode_png(const std::uint8_t* points, const std::array<PaletteColour, palette_entries>& palette,
+std::string encode_png(const std::uint8_t* points,
+                       const std::array<PaletteColour, palette_entries>& palette,
                        PngColours colours, std::string& bytes);

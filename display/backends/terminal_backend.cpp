@@ -94,13 +94,15 @@ struct TerminalAbilities {
 TerminalAbilities abilities;
 
 class TerminalBackend final : public DisplayBackend {
-public:
+  public:
     ~TerminalBackend() override { stop(); }
 
     StartResult start(KeyInput keys) override {
         if (started_) return {};
-        if (standard_streams().output != StreamKind::terminal) return {"standard output is not a terminal"};
-        if (const char* term = std::getenv("TERM"); term != nullptr && std::strcmp(term, "dumb") == 0) {
+        if (standard_streams().output != StreamKind::terminal)
+            return {"standard output is not a terminal"};
+        if (const char* term = std::getenv("TERM");
+            term != nullptr && std::strcmp(term, "dumb") == 0) {
             return {"the terminal (TERM=dumb) cannot show colours"};
         }
         std::optional<winsize> size = terminal_size();
@@ -116,7 +118,8 @@ public:
             // the keys come from redirected standard input.
             input_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
             own_input_ = input_ >= 0;
-            if (input_ < 0 && keys_from_terminal_) return {"there is no terminal to read keys from"};
+            if (input_ < 0 && keys_from_terminal_)
+                return {"there is no terminal to read keys from"};
         }
 
         // Signals stay on: Ctrl+C ends the program, Ctrl+Z stops it.
@@ -192,7 +195,8 @@ public:
                 return true;
             }
             // Bytes of a key that has not come whole count as waiting too.
-            if (read_arrived() != TerminalKeyReader::Arrival::bytes) return keys_.waiting_for_more();
+            if (read_arrived() != TerminalKeyReader::Arrival::bytes)
+                return keys_.waiting_for_more();
         }
     }
 
@@ -218,7 +222,7 @@ public:
         started_ = false;
     }
 
-private:
+  private:
     static std::optional<winsize> terminal_size() {
         winsize size{};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
@@ -377,4 +381,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DisplayBackend> make_terminal_backend() { return std::make_unique<TerminalBackend>(); }
+std::unique_ptr<DisplayBackend> make_terminal_backend() {
+    return std::make_unique<TerminalBackend>();
+}

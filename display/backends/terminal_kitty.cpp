@@ -19,7 +19,8 @@ constexpr std::size_t chunk_bytes = 4096;
 void add_number(std::string& out, long value) { out += std::to_string(value); }
 
 std::string base64_of(std::string_view bytes) {
-    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char digits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     for (std::size_t at = 0; at < bytes.size(); at += 3) {
@@ -47,11 +48,12 @@ bool kitty_graphics_known(const EnvironmentLookup& variable) {
     return term == "xterm-kitty" || variable("KITTY_WINDOW_ID") != nullptr;
 }
 
-bool TerminalKitty::set_terminal_size(int columns, int rows, int cell_width_px, int cell_height_px) {
+bool TerminalKitty::set_terminal_size(int columns, int rows, int cell_width_px,
+                                      int cell_height_px) {
     factor_ = 0;
     if (columns < 1 || rows < 1 || cell_width_px < 1 || cell_height_px < 1) return false;
-    const int factor =
-        std::min(columns * cell_width_px / screen_width_px, rows * cell_height_px / screen_height_px);
+    const int factor = std::min(columns * cell_width_px / screen_width_px,
+                                rows * cell_height_px / screen_height_px);
     if (factor < 1) return false;
     factor_ = factor;
     columns_ = columns;
@@ -115,7 +117,8 @@ void TerminalKitty::compute_text(const ScreenModel& model) {
     painted_.clear();
     const std::vector<TextRun> runs = find_text_runs(model);
     for (const TextRun& run : runs) rows_with_text_[run.row] = true;
-    const int lines = static_cast<int>(std::count(rows_with_text_.begin(), rows_with_text_.end(), true));
+    const int lines =
+        static_cast<int>(std::count(rows_with_text_.begin(), rows_with_text_.end(), true));
     const int spare_rows = rows_ - image_rows_;
     const bool below = lines <= spare_rows;
     top_ = 1 + (below ? spare_rows - lines : spare_rows) / 2;
@@ -146,12 +149,14 @@ void TerminalKitty::compute_text(const ScreenModel& model) {
         if (!below) painted_.push_back({run.row, run.run_first, run.run_last});
         // The column nearest to where the text begins on the image.
         const int start_px = (run.first - 1) * cell_size_px;
-        const int start = left_ - 1 + (2 * start_px * image_columns_ + screen_width_px) / (2 * screen_width_px);
+        const int start =
+            left_ - 1 + (2 * start_px * image_columns_ + screen_width_px) / (2 * screen_width_px);
         for (int column = run.first; column <= run.last; ++column) {
             const int at = start + column - run.first;
             if (at >= columns_) break;
             const std::uint8_t code = *model.cell_character(run.row, column);
-            text_[static_cast<std::size_t>(run_rows[r]) * columns_ + at] = is_blank_character(code) ? ' ' : code;
+            text_[static_cast<std::size_t>(run_rows[r]) * columns_ + at] =
+                is_blank_character(code) ? ' ' : code;
         }
     }
 }
@@ -161,7 +166,8 @@ void TerminalKitty::send_image(const ScreenModel& model, std::string& out) {
     if (painted_.empty()) {
         if (!encode_png(model.points(), model.palette(), PngColours::indexed, png).empty()) return;
     } else {
-        std::vector<std::uint8_t> points(model.points(), model.points() + screen_width_px * screen_height_px);
+        std::vector<std::uint8_t> points(model.points(),
+                                         model.points() + screen_width_px * screen_height_px);
         std::array<PaletteColour, palette_entries> palette = model.palette();
         paint_text_background(points, palette);
         if (!encode_png(points.data(), palette, PngColours::indexed, png).empty()) return;
@@ -198,12 +204,13 @@ void TerminalKitty::send_image(const ScreenModel& model, std::string& out) {
 // The entry to paint with is entry 0 when the text background is its
 // colour, else black: an entry with that colour, or one that no other
 // point uses, made black; with none, the darkest.
-void TerminalKitty::paint_text_background(std::vector<std::uint8_t>& points,
-                                          std::array<PaletteColour, palette_entries>& palette) const {
+void TerminalKitty::paint_text_background(
+    std::vector<std::uint8_t>& points, std::array<PaletteColour, palette_entries>& palette) const {
     auto each_painted_row = [&](auto&& take) {
         for (const Painted& run : painted_) {
             for (int y = (run.text_row - 1) * cell_size_px; y < run.text_row * cell_size_px; ++y) {
-                take(&points[static_cast<std::size_t>(y) * screen_width_px + (run.first - 1) * cell_size_px],
+                take(&points[static_cast<std::size_t>(y) * screen_width_px +
+                             (run.first - 1) * cell_size_px],
                      (run.last - run.first + 1) * cell_size_px);
             }
         }
@@ -225,10 +232,12 @@ void TerminalKitty::paint_text_background(std::vector<std::uint8_t>& points,
             palette[entry] = {0, 0, 0};
         } else {
             auto brightness = [](PaletteColour c) { return c.red * 2 + c.green * 5 + c.blue; };
-            entry = static_cast<std::uint8_t>(
-                std::min_element(palette.begin(), palette.end(),
-                                 [&](PaletteColour a, PaletteColour b) { return brightness(a) < brightness(b); }) -
-                palette.begin());
+            entry =
+                static_cast<std::uint8_t>(std::min_element(palette.begin(), palette.end(),
+                                                           [&](PaletteColour a, PaletteColour b) {
+                                                               return brightness(a) < brightness(b);
+                                                           }) -
+                                          palette.begin());
         }
     }
     each_painted_row([entry](std::uint8_t* line, int count) { std::fill_n(line, count, entry); });

@@ -10,11 +10,14 @@ namespace {
 // point repeated by a whole factor).
 std::vector<int> box_starts(int count, int screen_size) {
     std::vector<int> starts(static_cast<std::size_t>(count) + 1);
-    for (int i = 0; i <= count; ++i) starts[i] = static_cast<int>(static_cast<long>(i) * screen_size / count);
+    for (int i = 0; i <= count; ++i)
+        starts[i] = static_cast<int>(static_cast<long>(i) * screen_size / count);
     return starts;
 }
 
-int box_end(const std::vector<int>& starts, int i) { return std::max(starts[i + 1], starts[i] + 1); }
+int box_end(const std::vector<int>& starts, int i) {
+    return std::max(starts[i + 1], starts[i] + 1);
+}
 
 // The drawn points whose boxes meet the screen points [first, end).
 std::pair<int, int> drawn_range(const std::vector<int>& starts, int first, int end) {
@@ -32,12 +35,14 @@ TerminalLayout lay_out_picture(int columns, int rows) {
     TerminalLayout layout;
     layout.columns = std::max(columns, 1);
     layout.rows = std::max(rows, 1);
-    const int whole_factor = std::min(layout.columns / screen_width_px, 2 * layout.rows / screen_height_px);
+    const int whole_factor =
+        std::min(layout.columns / screen_width_px, 2 * layout.rows / screen_height_px);
     if (whole_factor >= 1) {
         layout.width = screen_width_px * whole_factor;
         layout.height = screen_height_px * whole_factor;
     } else {
-        layout.width = std::max(1, std::min(layout.columns, 2 * layout.rows * screen_width_px / screen_height_px));
+        layout.width = std::max(
+            1, std::min(layout.columns, 2 * layout.rows * screen_width_px / screen_height_px));
         layout.height = std::max(1, layout.width * screen_height_px / screen_width_px);
     }
     layout.left = 1 + (layout.columns - layout.width) / 2;
@@ -126,7 +131,8 @@ void TerminalPicture::compute_changed_points(const ScreenModel& model) {
             if (model.cell_changed_at(row, column) <= seen_) continue;
             const auto [first_x, end_x] =
                 drawn_range(x_start_, (column - 1) * cell_size_px, column * cell_size_px);
-            const auto [first_y, end_y] = drawn_range(y_start_, (row - 1) * cell_size_px, row * cell_size_px);
+            const auto [first_y, end_y] =
+                drawn_range(y_start_, (row - 1) * cell_size_px, row * cell_size_px);
             compute_points(model, first_x, end_x, first_y, end_y);
         }
     }
@@ -151,8 +157,9 @@ void TerminalPicture::compute_text(const ScreenModel& model) {
     std::vector<Placed> placed;
     for (const TextRun& run : find_text_runs(model)) {
         const long middle_y = (run.row - 1) * cell_size_px + cell_size_px / 2;
-        const Placed text{run, static_cast<int>(middle_y * height / screen_height_px / 2),
-                          static_cast<int>((run.first - 1) * cell_size_px * width / screen_width_px)};
+        const Placed text{
+            run, static_cast<int>(middle_y * height / screen_height_px / 2),
+            static_cast<int>((run.first - 1) * cell_size_px * width / screen_width_px)};
         placed.push_back(text);
 
         // Blank the covered cells: a terminal row whose middle (between its
@@ -177,7 +184,8 @@ void TerminalPicture::compute_text(const ScreenModel& model) {
             const int at = text.start + column - text.run.first;
             if (at >= layout_.width) break;
             const std::uint8_t code = *model.cell_character(text.run.row, column);
-            text_[static_cast<std::size_t>(text.row) * width + at] = is_blank_character(code) ? ' ' : code;
+            text_[static_cast<std::size_t>(text.row) * width + at] =
+                is_blank_character(code) ? ' ' : code;
         }
     }
 }

@@ -78,8 +78,8 @@ class TerminalPicture final : public DrawingForm {
     // x_start[i] up to x_start[i + 1] (at least one), and the same for y.
     std::vector<int> x_start_;
     std::vector<int> y_start_;
-    std::vector<Colour> points_;       // width x height drawn points
-    std::vector<std::int16_t> text_;   // per cell, the character shown over the picture
+    std::vector<Colour> points_;      // width x height drawn points
+    std::vector<std::int16_t> text_;  // per cell, the character shown over the picture
     Colour palette_[palette_entries]{};
     Colour text_colour_ = 0;
     Colour text_background_ = 0;

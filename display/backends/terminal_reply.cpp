@@ -36,8 +36,8 @@ void TerminalReplies::give_up() {
 
 bool TerminalReplies::has_attribute(int attribute) const {
     // The first number names the terminal's class, not a feature.
-    return std::find(attributes_.begin() + std::min<std::size_t>(1, attributes_.size()), attributes_.end(),
-                     attribute) != attributes_.end();
+    return std::find(attributes_.begin() + std::min<std::size_t>(1, attributes_.size()),
+                     attributes_.end(), attribute) != attributes_.end();
 }
 
 std::string TerminalReplies::take_typed() {
@@ -84,7 +84,8 @@ std::size_t TerminalReplies::take_sequence(std::size_t at, bool complete) {
         }
         const std::string_view parameters = rest.substr(2, end - 2);
         const bool private_form = !parameters.empty() && parameters[0] == '?';
-        const std::vector<int> numbers = numbers_of(private_form ? parameters.substr(1) : parameters);
+        const std::vector<int> numbers =
+            numbers_of(private_form ? parameters.substr(1) : parameters);
         if (private_form && final == 'c') {
             attributes_ = numbers;
             attributes_came_ = true;

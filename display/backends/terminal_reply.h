@@ -13,7 +13,7 @@
 // them, and in order, so once they are in, every other answer that is
 // coming has come.
 class TerminalReplies {
-public:
+  public:
     // Bytes as read from the terminal; a reply cut at the end waits for
     // the rest.
     void feed(std::string_view bytes);
@@ -33,7 +33,7 @@ public:
     // The typed bytes so far, taken out.
     std::string take_typed();
 
-private:
+  private:
     void parse(bool complete);
     // The length of the reply or key sequence at `at` (an ESC); 0 when it
     // is cut off by the end of what came.

@@ -25,7 +25,8 @@ void add_run(std::string& out, char sixel, int count) {
 
 }  // namespace
 
-bool TerminalSixel::set_terminal_size(int columns, int rows, int cell_width_px, int cell_height_px) {
+bool TerminalSixel::set_terminal_size(int columns, int rows, int cell_width_px,
+                                      int cell_height_px) {
     if (columns < 1 || rows < 2 || cell_width_px < 1 || cell_height_px < 1) return false;
     // The last row stays free: a sixel that reaches it may scroll the screen.
     factor_ = std::min(columns * cell_width_px / screen_width_px,
@@ -107,7 +108,8 @@ void TerminalSixel::mark_changes(const ScreenModel& model, const TextCellMask& t
     if (redraw_all_ || model.palette_changed_at() > seen_) {
         // The terminal has turned the registers into pixels already: a new
         // colour shows only where its points are drawn again.
-        for (std::size_t s = 0; s < strips_.size(); ++s) mark(static_cast<int>(s), 0, image_columns_);
+        for (std::size_t s = 0; s < strips_.size(); ++s)
+            mark(static_cast<int>(s), 0, image_columns_);
         return;
     }
     const int cell_px = cell_size_px * factor_;
@@ -140,7 +142,8 @@ void TerminalSixel::mark(int strip, int first_column, int end_column) {
     }
 }
 
-void TerminalSixel::encode(const ScreenModel& model, int x0, int x1, int y0, int y1, std::string& out) const {
+void TerminalSixel::encode(const ScreenModel& model, int x0, int x1, int y0, int y1,
+                           std::string& out) const {
     encode_layer(model, Layer::picture, x0, x1, y0, y1, out);
 }
 
@@ -154,8 +157,8 @@ int TerminalSixel::register_at(const ScreenModel& model, Layer layer, int x, int
     return model.point(x, y) == text_colour_index ? 1 : 0;
 }
 
-void TerminalSixel::encode_layer(const ScreenModel& model, Layer layer, int x0, int x1, int y0, int y1,
-                                 std::string& out) const {
+void TerminalSixel::encode_layer(const ScreenModel& model, Layer layer, int x0, int x1, int y0,
+                                 int y1, std::string& out) const {
     const int width = x1 - x0;
     // Pixels left without a colour keep what lies under them, so a strip
     // that ends inside a band of six does not blank the row below.
@@ -184,7 +187,8 @@ void TerminalSixel::encode_layer(const ScreenModel& model, Layer layer, int x0, 
             out += ';';
             add_number(out, percent_of(colour.blue));
         } else {
-            const std::uint32_t colour = entry == 1 ? text_colours_.foreground : text_colours_.background;
+            const std::uint32_t colour =
+                entry == 1 ? text_colours_.foreground : text_colours_.background;
             add_number(out, percent_of_byte(colour >> 16 & 0xFF));
             out += ';';
             add_number(out, percent_of_byte(colour >> 8 & 0xFF));
@@ -203,7 +207,8 @@ void TerminalSixel::encode_layer(const ScreenModel& model, Layer layer, int x0, 
                 const int entry = register_at(model, layer, x / factor_, y);
                 if (entry < 0) continue;
                 in_band[entry] = true;
-                bits[static_cast<std::size_t>(entry) * width + (x - x0)] |= static_cast<std::uint8_t>(1 << dy);
+                bits[static_cast<std::size_t>(entry) * width + (x - x0)] |=
+                    static_cast<std::uint8_t>(1 << dy);
             }
         }
         bool first = true;

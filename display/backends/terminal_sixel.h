@@ -38,7 +38,7 @@ class TerminalSixel final : public DrawingForm {
     // image with transparent gaps, defining the colours that it uses.
     void encode(const ScreenModel& model, int x0, int x1, int y0, int y1, std::string& out) const;
 
-private:
+  private:
     struct Strip {
         bool dirty = true;
         int first_column = 0;  // the terminal columns to send, from 0
@@ -63,9 +63,9 @@ private:
     int cell_width_px_ = 1;
     int cell_height_px_ = 1;
     int factor_ = 0;
-    int width_px_ = 0;   // the scaled screen
+    int width_px_ = 0;  // the scaled screen
     int height_px_ = 0;
-    int left_ = 1;       // the terminal cell of its top-left corner
+    int left_ = 1;  // the terminal cell of its top-left corner
     int top_ = 1;
     int image_columns_ = 0;
     std::vector<Strip> strips_;

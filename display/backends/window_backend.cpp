@@ -28,18 +28,33 @@ struct NameOf {
 
 // The keys that type no printable character, by position.
 constexpr NameOf named_keys[] = {
-    {SDL_SCANCODE_UP, KeyName::up},         {SDL_SCANCODE_DOWN, KeyName::down},
-    {SDL_SCANCODE_LEFT, KeyName::left},     {SDL_SCANCODE_RIGHT, KeyName::right},
-    {SDL_SCANCODE_HOME, KeyName::home},     {SDL_SCANCODE_END, KeyName::end},
-    {SDL_SCANCODE_PAGEUP, KeyName::page_up}, {SDL_SCANCODE_PAGEDOWN, KeyName::page_down},
-    {SDL_SCANCODE_INSERT, KeyName::insert}, {SDL_SCANCODE_DELETE, KeyName::del},
-    {SDL_SCANCODE_RETURN, KeyName::enter},  {SDL_SCANCODE_KP_ENTER, KeyName::enter},
-    {SDL_SCANCODE_BACKSPACE, KeyName::backspace}, {SDL_SCANCODE_TAB, KeyName::tab},
+    {SDL_SCANCODE_UP, KeyName::up},
+    {SDL_SCANCODE_DOWN, KeyName::down},
+    {SDL_SCANCODE_LEFT, KeyName::left},
+    {SDL_SCANCODE_RIGHT, KeyName::right},
+    {SDL_SCANCODE_HOME, KeyName::home},
+    {SDL_SCANCODE_END, KeyName::end},
+    {SDL_SCANCODE_PAGEUP, KeyName::page_up},
+    {SDL_SCANCODE_PAGEDOWN, KeyName::page_down},
+    {SDL_SCANCODE_INSERT, KeyName::insert},
+    {SDL_SCANCODE_DELETE, KeyName::del},
+    {SDL_SCANCODE_RETURN, KeyName::enter},
+    {SDL_SCANCODE_KP_ENTER, KeyName::enter},
+    {SDL_SCANCODE_BACKSPACE, KeyName::backspace},
+    {SDL_SCANCODE_TAB, KeyName::tab},
     {SDL_SCANCODE_ESCAPE, KeyName::escape},
-    {SDL_SCANCODE_F1, KeyName::f1},   {SDL_SCANCODE_F2, KeyName::f2},   {SDL_SCANCODE_F3, KeyName::f3},
-    {SDL_SCANCODE_F4, KeyName::f4},   {SDL_SCANCODE_F5, KeyName::f5},   {SDL_SCANCODE_F6, KeyName::f6},
-    {SDL_SCANCODE_F7, KeyName::f7},   {SDL_SCANCODE_F8, KeyName::f8},   {SDL_SCANCODE_F9, KeyName::f9},
-    {SDL_SCANCODE_F10, KeyName::f10}, {SDL_SCANCODE_F11, KeyName::f11}, {SDL_SCANCODE_F12, KeyName::f12},
+    {SDL_SCANCODE_F1, KeyName::f1},
+    {SDL_SCANCODE_F2, KeyName::f2},
+    {SDL_SCANCODE_F3, KeyName::f3},
+    {SDL_SCANCODE_F4, KeyName::f4},
+    {SDL_SCANCODE_F5, KeyName::f5},
+    {SDL_SCANCODE_F6, KeyName::f6},
+    {SDL_SCANCODE_F7, KeyName::f7},
+    {SDL_SCANCODE_F8, KeyName::f8},
+    {SDL_SCANCODE_F9, KeyName::f9},
+    {SDL_SCANCODE_F10, KeyName::f10},
+    {SDL_SCANCODE_F11, KeyName::f11},
+    {SDL_SCANCODE_F12, KeyName::f12},
 };
 
 // The keypad's second meanings, while Num Lock is off.
@@ -74,7 +89,8 @@ std::deque<std::string_view> split_characters(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t length = 1;
-        while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) {
+        while (at + length < text.size() &&
+               (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) {
             ++length;
         }
         characters.push_back(text.substr(at, length));
@@ -89,7 +105,7 @@ std::deque<std::string_view> split_characters(std::string_view text) {
 // the key and the text input that follows it is dropped. Right Alt is
 // AltGr, whose text is the key.
 class KeyTranslator {
-public:
+  public:
     void translate(const SDL_Event& event, std::deque<Key>& keys) {
         if (event.type == SDL_KEYDOWN) {
             translate_press(event.key.keysym, keys);
@@ -106,7 +122,7 @@ public:
         }
     }
 
-private:
+  private:
     void translate_press(const SDL_Keysym& key, std::deque<Key>& keys) {
         const bool control = (key.mod & KMOD_CTRL) != 0;
         const bool left_alt = (key.mod & KMOD_LALT) != 0;
@@ -127,7 +143,8 @@ private:
             // Ctrl with a letter types codes 1 to 26, and with [ \ ] 27 to 29.
             keys.push_back(character_key(static_cast<std::uint8_t>(key.sym - SDLK_a + 1)));
         } else if (control && key.sym >= SDLK_LEFTBRACKET && key.sym <= SDLK_RIGHTBRACKET) {
-            keys.push_back(character_key(static_cast<std::uint8_t>(key.sym - SDLK_LEFTBRACKET + 27)));
+            keys.push_back(
+                character_key(static_cast<std::uint8_t>(key.sym - SDLK_LEFTBRACKET + 27)));
         }
     }
 
@@ -178,8 +195,8 @@ WindowBorders borders_of(SDL_Window* window) {
                                      &borders.right_px) != 0) {
             return {};
         }
-        if (borders.top_px != 0 || borders.left_px != 0 || borders.bottom_px != 0 || borders.right_px != 0 ||
-            monotonic_ms() - start_ms >= frame_wait_ms) {
+        if (borders.top_px != 0 || borders.left_px != 0 || borders.bottom_px != 0 ||
+            borders.right_px != 0 || monotonic_ms() - start_ms >= frame_wait_ms) {
             return borders;
         }
         SDL_Delay(5);
@@ -188,7 +205,7 @@ WindowBorders borders_of(SDL_Window* window) {
 }
 
 class WindowBackend final : public DisplayBackend {
-public:
+  public:
     explicit WindowBackend(DriverChoice choice) : choice_(choice) {}
     ~WindowBackend() override { close(); }
 
@@ -203,7 +220,8 @@ public:
         } else {
             SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL: ") + SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return fail(std::string("SDL: ") + SDL_GetError());
         video_started_ = true;
         const std::string_view driver = SDL_GetCurrentVideoDriver();
         // SDL falls back to drivers that show nothing when no display can
@@ -229,12 +247,17 @@ public:
         SDL_SetWindowMinimumSize(window_, std::min(size.width_px, screen_width_px),
                                  std::min(size.height_px, screen_height_px));
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_ == nullptr) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
-        indexed_ = SDL_CreateRGBSurfaceWithFormat(0, screen_width_px, screen_height_px, 8, SDL_PIXELFORMAT_INDEX8);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     screen_width_px, screen_height_px);
-        if (indexed_ == nullptr || texture_ == nullptr) return fail(std::string("SDL: ") + SDL_GetError());
+        if (renderer_ == nullptr)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_ == nullptr)
+            return fail(std::string("cannot draw in the window: ") + SDL_GetError());
+        indexed_ = SDL_CreateRGBSurfaceWithFormat(0, screen_width_px, screen_height_px, 8,
+                                                  SDL_PIXELFORMAT_INDEX8);
+        texture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              screen_width_px, screen_height_px);
+        if (indexed_ == nullptr || texture_ == nullptr)
+            return fail(std::string("SDL: ") + SDL_GetError());
         SDL_StartTextInput();
         redraw_ = true;
         if (keys == KeyInput::from_backend) idle_terminal_.start();
@@ -246,8 +269,10 @@ public:
         const bool changed = !presented_once_ || model.change_count() != presented_count_;
         if (!changed && !redraw_) return;
         if (changed) {
-            if (!presented_once_ || model.palette_changed_at() > presented_count_) copy_palette(model);
-            if (!presented_once_ || model.points_changed_at() > presented_count_) copy_points(model);
+            if (!presented_once_ || model.palette_changed_at() > presented_count_)
+                copy_palette(model);
+            if (!presented_once_ || model.points_changed_at() > presented_count_)
+                copy_points(model);
             if (!blit_to_texture(model)) return;
             presented_count_ = model.change_count();
             presented_once_ = true;
@@ -302,7 +327,7 @@ public:
         if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
     }
 
-private:
+  private:
     StartResult fail(std::string reason) {
         close();
         return {std::move(reason)};
@@ -353,7 +378,8 @@ private:
         std::array<SDL_Color, palette_entries> colours{};
         for (int entry = 0; entry < palette_entries; ++entry) {
             PaletteColour colour = model.palette_entry(entry);
-            colours[entry] = {channel_byte(colour.red), channel_byte(colour.green), channel_byte(colour.blue), 255};
+            colours[entry] = {channel_byte(colour.red), channel_byte(colour.green),
+                              channel_byte(colour.blue), 255};
         }
         SDL_SetPaletteColors(indexed_->format->palette, colours.data(), 0, palette_entries);
     }
@@ -361,7 +387,8 @@ private:
     void copy_points(const ScreenModel& model) {
         auto* rows = static_cast<std::uint8_t*>(indexed_->pixels);
         for (int y = 0; y < screen_height_px; ++y) {
-            std::copy_n(model.points() + y * screen_width_px, screen_width_px, rows + y * indexed_->pitch);
+            std::copy_n(model.points() + y * screen_width_px, screen_width_px,
+                        rows + y * indexed_->pitch);
         }
     }
 
@@ -371,8 +398,8 @@ private:
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(pixels, screen_width_px, screen_height_px, 32,
-                                                                 pitch, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(
+            pixels, screen_width_px, screen_height_px, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
         bool done = target != nullptr && SDL_BlitSurface(indexed_, nullptr, target, nullptr) == 0;
         if (target != nullptr) SDL_FreeSurface(target);
         if (done) recolour_text(model, static_cast<std::uint8_t*>(pixels), pitch);
@@ -391,7 +418,8 @@ private:
             for (int column = 1; column <= text_columns; ++column) {
                 if (!masked(mask, row, column)) continue;
                 for (int y = (row - 1) * cell_size_px; y < row * cell_size_px; ++y) {
-                    auto* line = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
+                    auto* line =
+                        reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
                     for (int x = (column - 1) * cell_size_px; x < column * cell_size_px; ++x) {
                         line[x] = model.point(x, y) == text_colour_index ? glyph : background;
                     }

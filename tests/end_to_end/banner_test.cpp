@@ -13,10 +13,13 @@ const std::string esc(1, '\x1b');
 
 TEST(Banner, EachToolPrintsItsBannerAndUsageWithRedirectedOutput) {
     const Tool tools[] = {
-        {zorvanik_path, "\r\n(zorvanik\x1b) - image converter.\r\nVersion 0.3 - By the Zorvanik suite\r\n\r\n"},
-        {velbrum_path, "\r\n(velbrum\x1b) - image converter.\r\nVersion 0.2 - By the Zorvanik suite\r\n\r\n"},
+        {zorvanik_path,
+         "\r\n(zorvanik\x1b) - image converter.\r\nVersion 0.3 - By the Zorvanik suite\r\n\r\n"},
+        {velbrum_path,
+         "\r\n(velbrum\x1b) - image converter.\r\nVersion 0.2 - By the Zorvanik suite\r\n\r\n"},
         {quodex_path,
-         "\r\n(quodex\x1b) - image converter.\r\nVersion 0.001 Alpha - By the Zorvanik suite\r\n\r\n"},
+         "\r\n(quodex\x1b) - image converter.\r\nVersion 0.001 Alpha - By the Zorvanik "
+         "suite\r\n\r\n"},
     };
     for (const Tool& tool : tools) {
         ProgramRun run = run_redirected({.program = tool.path()});

@@ -19,12 +19,14 @@ inline std::string velbrum_banner() {
 }
 
 inline std::string quodex_banner() {
-    return "\r\n(quodex\x1b) - image converter.\r\nVersion 0.001 Alpha - By the Zorvanik suite\r\n\r\n";
+    return "\r\n(quodex\x1b) - image converter.\r\nVersion 0.001 Alpha - By the Zorvanik "
+           "suite\r\n\r\n";
 }
 
 // The "Opening " line, the size line and the empty line after them.
 inline std::string opening_lines(const std::string& name, long long size) {
-    return "Opening " + name + "\r\nSize : " + format_number(static_cast<long double>(size), NumberKind::integer32) +
+    return "Opening " + name +
+           "\r\nSize : " + format_number(static_cast<long double>(size), NumberKind::integer32) +
            "\r\n\r\n";
 }
 
@@ -56,7 +58,8 @@ inline void make_sparse_file(const std::string& path, off_t size, const std::str
     if (descriptor < 0 || ftruncate(descriptor, size) != 0) throw std::runtime_error("sparse file");
     const off_t tail_at = size - static_cast<off_t>(tail.size());
     if (pwrite(descriptor, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
-        pwrite(descriptor, tail.data(), tail.size(), tail_at) != static_cast<ssize_t>(tail.size())) {
+        pwrite(descriptor, tail.data(), tail.size(), tail_at) !=
+            static_cast<ssize_t>(tail.size())) {
         throw std::runtime_error("sparse file");
     }
     close(descriptor);

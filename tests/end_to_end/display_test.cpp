@@ -44,8 +44,9 @@ const std::regex illegal_function_call_report(
 TEST(DisplayDriver, KeysComeFromRedirectedInputAndItsEndEndsTheProgram) {
     ScopedTempDir directory;
     const std::string snapshot = directory.file("end.png");
-    ProgramRun run = drive({"print:hello", "graphics", "scene", "cursor:19,20", "print:Status", "keys", "print:never"},
-                           std::string("ab\0H", 4), {{"ZORVANIK_SNAPSHOT", snapshot}});
+    ProgramRun run = drive(
+        {"print:hello", "graphics", "scene", "cursor:19,20", "print:Status", "keys", "print:never"},
+        std::string("ab\0H", 4), {{"ZORVANIK_SNAPSHOT", snapshot}});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.errors, "key 97\nkey 98\nkey 0\nkey 72\n");
     // Redirected, the status text goes to the output, not onto the picture.
@@ -66,10 +67,13 @@ TEST(DisplayDriver, LeavingTheGraphicsScreenWritesTheSnapshotAndGivesFortyColumn
 }
 
 TEST(DisplayDriver, UnknownDisplayNameFailsWithItsReason) {
-    ProgramRun run = drive({"print:before", "graphics", "print:never"}, "", {{"ZORVANIK_DISPLAY", "vga"}});
+    ProgramRun run =
+        drive({"print:before", "graphics", "print:never"}, "", {{"ZORVANIK_DISPLAY", "vga"}});
     EXPECT_EQ(run.exit_status, 5);
-    EXPECT_EQ(run.errors, "display: unknown ZORVANIK_DISPLAY value \"vga\" (window, terminal or headless)\n");
-    EXPECT_TRUE(std::regex_match(run.output, illegal_function_call_report)) << show_bytes(run.output);
+    EXPECT_EQ(run.errors,
+              "display: unknown ZORVANIK_DISPLAY value \"vga\" (window, terminal or headless)\n");
+    EXPECT_TRUE(std::regex_match(run.output, illegal_function_call_report))
+        << show_bytes(run.output);
     EXPECT_EQ(run.output.substr(0, 8), "before\r\n");
 }
 
@@ -79,7 +83,8 @@ TEST(DisplayDriver, FailureOnTheGraphicsScreenStillLeavesItsPicture) {
     ProgramRun run = drive({"graphics", "scene", "palette:1,64", "print:never"}, "",
                            {{"ZORVANIK_SNAPSHOT", snapshot}});
     EXPECT_EQ(run.exit_status, 5);
-    EXPECT_TRUE(std::regex_match(run.output, illegal_function_call_report)) << show_bytes(run.output);
+    EXPECT_TRUE(std::regex_match(run.output, illegal_function_call_report))
+        << show_bytes(run.output);
     expect_scene(snapshot);
 }
 
@@ -109,26 +114,33 @@ TEST(DisplayDriver, AWindowAskedForWithoutAGraphicalDisplayFailsWithItsReason) {
     // A runtime directory keeps the Wayland library from adding its own line.
     ScopedTempDir runtime;
     ProgramRun run = drive({"print:before", "graphics", "print:never"}, "",
-                           {{"ZORVANIK_DISPLAY", "window"}, {"SDL_VIDEODRIVER", ""}, {"XDG_RUNTIME_DIR", runtime.path()}});
+                           {{"ZORVANIK_DISPLAY", "window"},
+                            {"SDL_VIDEODRIVER", ""},
+                            {"XDG_RUNTIME_DIR", runtime.path()}});
     EXPECT_EQ(run.exit_status, 5);
-    EXPECT_TRUE(std::regex_match(run.errors, std::regex("display: window display: (no graphical display \\(SDL "
-                                                        "video driver (offscreen|dummy)\\)|SDL: .*)\n")))
+    EXPECT_TRUE(std::regex_match(run.errors,
+                                 std::regex("display: window display: (no graphical display \\(SDL "
+                                            "video driver (offscreen|dummy)\\)|SDL: .*)\n")))
         << run.errors;
-    EXPECT_TRUE(std::regex_match(run.output, illegal_function_call_report)) << show_bytes(run.output);
+    EXPECT_TRUE(std::regex_match(run.output, illegal_function_call_report))
+        << show_bytes(run.output);
     EXPECT_EQ(run.output.substr(0, 8), "before\r\n");
 }
 
 TEST(DisplayDriver, KeysTypedIntoTheTerminalWhileTheWindowHadTheKeysDoNotReachTheShell) {
     // SDL's dummy driver stands in for a window; the shell reads the first
     // line that reaches it after the driver.
-    TerminalCall call{.call = {.program = "/bin/sh",
-                               .arguments = {"-c", "\"$0\" print:ready graphics nap:2000; read line; echo \"after:[$line]\"",
-                                             display_driver_path()},
-                               .environment = {{"ZORVANIK_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "dummy"}}},
-                      .answer_cursor_row = 1,
-                      .input_pieces = {"SSS\r", "", "", "", "ls\r"},
-                      .pause = std::chrono::milliseconds(800),
-                      .type_after_output = "ready"};
+    TerminalCall call{
+        .call = {.program = "/bin/sh",
+                 .arguments =
+                     {"-c",
+                      "\"$0\" print:ready graphics nap:2000; read line; echo \"after:[$line]\"",
+                      display_driver_path()},
+                 .environment = {{"ZORVANIK_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "dummy"}}},
+        .answer_cursor_row = 1,
+        .input_pieces = {"SSS\r", "", "", "", "ls\r"},
+        .pause = std::chrono::milliseconds(800),
+        .type_after_output = "ready"};
     ProgramRun run = run_in_terminal(call);
     EXPECT_NE(run.output.find("after:[ls]"), std::string::npos) << show_bytes(run.output);
     // Nor were they echoed on the terminal.
@@ -136,11 +148,13 @@ TEST(DisplayDriver, KeysTypedIntoTheTerminalWhileTheWindowHadTheKeysDoNotReachTh
 }
 
 TEST(DisplayDriver, AWindowThatCannotOpenFailsWithItsReason) {
-    ProgramRun run = drive({"graphics"}, "", {{"ZORVANIK_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "nonesuch"}});
+    ProgramRun run =
+        drive({"graphics"}, "", {{"ZORVANIK_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "nonesuch"}});
     EXPECT_EQ(run.exit_status, 5);
     EXPECT_TRUE(run.errors.starts_with("display: window display: SDL: ")) << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
-    EXPECT_TRUE(std::regex_match(run.output, illegal_function_call_report)) << show_bytes(run.output);
+    EXPECT_TRUE(std::regex_match(run.output, illegal_function_call_report))
+        << show_bytes(run.output);
 }
 
 }  // namespace

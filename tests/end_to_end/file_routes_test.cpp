@@ -2,6 +2,7 @@
 // (ZORVANIK_PLAIN_FILES=1) and fewer calls: a real full disk and a kill in
 // the middle of a run leave the same files behind.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +11,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/process.h"
 
@@ -85,19 +84,21 @@ TEST_F(FileRoutes, FullDiskAtEachByteOfAPixel) {
                 unlink(path("OUT.RAW").c_str());
                 const int r = static_cast<int>(route);
                 runs[r] = run_redirected({.program = "/usr/bin/unshare",
-                                          .arguments = {"-m", "sh", "-c", script, "sh", converter.path,
-                                                        std::to_string(kib) + "k"},
+                                          .arguments = {"-m", "sh", "-c", script, "sh",
+                                                        converter.path, std::to_string(kib) + "k"},
                                           .input = converter.replies + "MEDIUM/OUT.RAW\n",
                                           .environment = environment_for(route),
                                           .directory = directory_.path()});
-                if (runs[r].exit_status == 99 || runs[r].errors.find("unshare") != std::string::npos) {
+                if (runs[r].exit_status == 99 ||
+                    runs[r].errors.find("unshare") != std::string::npos) {
                     GTEST_SKIP() << "no tmpfs can be mounted here: " << runs[r].errors;
                 }
                 outputs[r] = read_file(path("OUT.RAW"));
             }
             EXPECT_EQ(runs[0].exit_status, 61);
             EXPECT_EQ(runs[1].exit_status, 61);
-            EXPECT_NE(runs[0].output.find("Disk full in module"), std::string::npos) << show_bytes(runs[0].output);
+            EXPECT_NE(runs[0].output.find("Disk full in module"), std::string::npos)
+                << show_bytes(runs[0].output);
             EXPECT_EQ(runs[0].output, runs[1].output);
             EXPECT_EQ(outputs[0].size(), static_cast<std::size_t>(kib) * 1024);
             EXPECT_TRUE(outputs[0] == outputs[1]) << "the outputs differ";
@@ -109,7 +110,8 @@ TEST_F(FileRoutes, FullDiskAtEachByteOfAPixel) {
 
 // Starts a converter on DATA.BIN and kills it once it has shown
 // `progress_lines` progress lines; returns its wait status.
-int kill_mid_run(const Converter& converter, Route route, const std::string& directory, int progress_lines) {
+int kill_mid_run(const Converter& converter, Route route, const std::string& directory,
+                 int progress_lines) {
     int input[2], output[2];
     if (pipe(input) != 0 || pipe(output) != 0) return -1;
     const pid_t child = fork();
@@ -120,14 +122,17 @@ int kill_mid_run(const Converter& converter, Route route, const std::string& dir
         dup2(null, 2);
         for (int fd : {input[0], input[1], output[0], output[1], null}) close(fd);
         if (chdir(directory.c_str()) != 0) _exit(127);
-        for (const auto& [name, value] : environment_for(route)) setenv(name.c_str(), value.c_str(), 1);
-        execl(converter.path.c_str(), converter.path.c_str(), "DATA.BIN", static_cast<char*>(nullptr));
+        for (const auto& [name, value] : environment_for(route))
+            setenv(name.c_str(), value.c_str(), 1);
+        execl(converter.path.c_str(), converter.path.c_str(), "DATA.BIN",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(input[0]);
     close(output[1]);
     const std::string replies = converter.replies + "OUT.RAW\n";
-    if (write(input[1], replies.data(), replies.size()) != static_cast<ssize_t>(replies.size())) return -1;
+    if (write(input[1], replies.data(), replies.size()) != static_cast<ssize_t>(replies.size()))
+        return -1;
     close(input[1]);
     std::string shown;
     int lines = 0;
@@ -137,7 +142,8 @@ int kill_mid_run(const Converter& converter, Route route, const std::string& dir
         if (count <= 0) break;
         shown.append(buffer, static_cast<std::size_t>(count));
         lines = 0;
-        for (std::size_t at = 0; (at = shown.find("% done", at)) != std::string::npos; ++at) ++lines;
+        for (std::size_t at = 0; (at = shown.find("% done", at)) != std::string::npos; ++at)
+            ++lines;
         if (shown.size() > 1'000'000) shown.erase(0, shown.size() - 100);
     }
     kill(child, SIGKILL);
@@ -155,7 +161,8 @@ TEST_F(FileRoutes, KilledMidRunLeavesABeginningOfTheOutput) {
     for (const Converter& converter : converters()) {
         const std::string full = full_output(converter);
         for (Route route : {Route::plain, Route::fewer_calls}) {
-            SCOPED_TRACE(std::string(converter.name) + (route == Route::plain ? " plain" : " fewer calls"));
+            SCOPED_TRACE(std::string(converter.name) +
+                         (route == Route::plain ? " plain" : " fewer calls"));
             unlink(path("OUT.RAW").c_str());
             const int status = kill_mid_run(converter, route, directory_.path(), 2000);
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;

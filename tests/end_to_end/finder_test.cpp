@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-
-#include <gtest/gtest.h>
 
 #include "support/game_file.h"
 #include "support/png_image.h"
@@ -12,12 +11,15 @@
 namespace {
 
 class Finder : public ::testing::Test {
-protected:
+  protected:
     ProgramRun find(const std::vector<std::string>& arguments) {
-        return run_redirected({.program = finder_path(), .arguments = arguments, .directory = directory_.path()});
+        return run_redirected(
+            {.program = finder_path(), .arguments = arguments, .directory = directory_.path()});
     }
     std::string path(const std::string& name) const { return directory_.file(name); }
-    static std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+    static std::string first_line(const std::string& text) {
+        return text.substr(0, text.find('\n'));
+    }
     // The numbers of a TSV line without its score.
     static std::string numbers(const std::string& line) { return line.substr(0, line.rfind('\t')); }
 
@@ -26,7 +28,8 @@ protected:
 
 TEST_F(Finder, SampleFileFirstCandidate) {
     const ProgramRun run =
-        run_redirected({.program = finder_path(), .arguments = {"--tsv", std::string(SAMPLE_DIRECTORY) + "/SAMPLE.DAT"}});
+        run_redirected({.program = finder_path(),
+                        .arguments = {"--tsv", std::string(SAMPLE_DIRECTORY) + "/SAMPLE.DAT"}});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(numbers(first_line(run.output)), "indexed\t257\t960\t320\t200") << run.output;
@@ -37,7 +40,8 @@ TEST_F(Finder, SampleFileFirstCandidate) {
 
 TEST_F(Finder, DirectSampleIsFoundAsDirectColourFromItsFirstByte) {
     const ProgramRun run = run_redirected(
-        {.program = finder_path(), .arguments = {"--tsv", "--top", "1", std::string(SAMPLE_DIRECTORY) + "/DIRECT.DAT"}});
+        {.program = finder_path(),
+         .arguments = {"--tsv", "--top", "1", std::string(SAMPLE_DIRECTORY) + "/DIRECT.DAT"}});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_TRUE(run.output.starts_with("direct\t-\t0\t")) << run.output;
 }
@@ -57,8 +61,8 @@ TEST_F(Finder, GeneratedFileWithKnownTruth) {
 
     const ProgramRun run = find({"--tsv", "GAME.DAT"});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(numbers(first_line(run.output)),
-              "indexed\t" + std::to_string(palette_offset + 1) + "\t" + std::to_string(header) + "\t77\t61")
+    EXPECT_EQ(numbers(first_line(run.output)), "indexed\t" + std::to_string(palette_offset + 1) +
+                                                   "\t" + std::to_string(header) + "\t77\t61")
         << run.output;
 }
 
@@ -75,10 +79,19 @@ TEST_F(Finder, BadInputGetsOneLineAndAStatus) {
         {{"FOLDER"}, "zorvanik-find: FOLDER is a directory, not a data file\n", 1},
         {{"EMPTY.DAT"}, "zorvanik-find: EMPTY.DAT is empty\n", 1},
         {{}, "zorvanik-find: no data file named (see zorvanik-find --help)\n", 2},
-        {{"--frobnicate", "A.DAT"}, "zorvanik-find: unknown option --frobnicate (see zorvanik-find --help)\n", 2},
-        {{"--top", "0", "A.DAT"}, "zorvanik-find: --top needs a whole number from 1 on (see zorvanik-find --help)\n", 2},
-        {{"--save", "1"}, "zorvanik-find: --save needs a rank from 1 on and the name of the PNG to write (see zorvanik-find --help)\n", 2},
-        {{"A.DAT", "B.DAT"}, "zorvanik-find: one data file at a time (A.DAT, B.DAT) (see zorvanik-find --help)\n", 2},
+        {{"--frobnicate", "A.DAT"},
+         "zorvanik-find: unknown option --frobnicate (see zorvanik-find --help)\n",
+         2},
+        {{"--top", "0", "A.DAT"},
+         "zorvanik-find: --top needs a whole number from 1 on (see zorvanik-find --help)\n",
+         2},
+        {{"--save", "1"},
+         "zorvanik-find: --save needs a rank from 1 on and the name of the PNG to write (see "
+         "zorvanik-find --help)\n",
+         2},
+        {{"A.DAT", "B.DAT"},
+         "zorvanik-find: one data file at a time (A.DAT, B.DAT) (see zorvanik-find --help)\n",
+         2},
     };
     for (const Case& c : cases) {
         const ProgramRun run = find(c.arguments);
@@ -111,13 +124,16 @@ TEST_F(Finder, SavedPictureIsWhatVelbrumWrites) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->width, 320);
     EXPECT_EQ(saved->height, 200);
-    run = run_redirected({.program = velbrum_path(), .arguments = {"SAMPLE.DAT"}, .input = "257\n960\nOUT.RAW\n",
+    run = run_redirected({.program = velbrum_path(),
+                          .arguments = {"SAMPLE.DAT"},
+                          .input = "257\n960\nOUT.RAW\n",
                           .directory = directory_.path()});
     ASSERT_EQ(run.exit_status, 0);
     const std::string raw = read_file(path("OUT.RAW"));
     ASSERT_GE(raw.size(), saved->rgb.size());
-    EXPECT_TRUE(std::equal(saved->rgb.begin(), saved->rgb.end(), raw.begin(),
-                           [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+    EXPECT_TRUE(
+        std::equal(saved->rgb.begin(), saved->rgb.end(), raw.begin(),
+                   [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
 }
 
 TEST_F(Finder, RefusesToOverwriteTheDataFile) {
@@ -146,12 +162,16 @@ namespace {
 // picture's size into the PNG that --save writes.
 TEST(FinderListing, PrintedCommandsGiveThePicture) {
     ScopedTempDir directory;
-    write_file(directory.file("SAMPLE.DAT"), read_file(std::string(SAMPLE_DIRECTORY) + "/SAMPLE.DAT"));
-    const ProgramRun listing = run_redirected(
-        {.program = finder_path(), .arguments = {"--save", "1", "SAVED.png", "SAMPLE.DAT"}, .directory = directory.path()});
+    write_file(directory.file("SAMPLE.DAT"),
+               read_file(std::string(SAMPLE_DIRECTORY) + "/SAMPLE.DAT"));
+    const ProgramRun listing =
+        run_redirected({.program = finder_path(),
+                        .arguments = {"--save", "1", "SAVED.png", "SAMPLE.DAT"},
+                        .directory = directory.path()});
     ASSERT_EQ(listing.exit_status, 0) << listing.errors;
     const std::string& text = listing.output;
-    const std::size_t first = text.find("\n1. Indexed picture, 320 x 200 pixels, header 960, palette location 257\n");
+    const std::size_t first =
+        text.find("\n1. Indexed picture, 320 x 200 pixels, header 960, palette location 257\n");
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_NE(text.find("            answer  Pallete location :257  and  Width :320\n"
                         "            keys    S S S   (header 0 to 960)\n",
@@ -162,7 +182,8 @@ TEST(FinderListing, PrintedCommandsGiveThePicture) {
     const std::size_t velbrum_at = text.find(convert_prefix, first);
     ASSERT_NE(velbrum_at, std::string::npos);
     const std::size_t velbrum_end = text.find('\n', velbrum_at);
-    const std::string velbrum_line = text.substr(velbrum_at + convert_prefix.size(), velbrum_end - velbrum_at - convert_prefix.size());
+    const std::string velbrum_line = text.substr(velbrum_at + convert_prefix.size(),
+                                                 velbrum_end - velbrum_at - convert_prefix.size());
     EXPECT_EQ(velbrum_line, "printf '257\\n960\\nPICTURE1.RAW\\n' | velbrum SAMPLE.DAT");
     const std::size_t png_end = text.find('\n', velbrum_end + 1);
     std::string png_line = text.substr(velbrum_end + 1, png_end - velbrum_end - 1);
@@ -192,8 +213,9 @@ TEST(FinderHelp, HelpAndVersion) {
     for (const char* option : {"--help", "-h"}) {
         const ProgramRun run = run_redirected({.program = finder_path(), .arguments = {option}});
         EXPECT_EQ(run.exit_status, 0);
-        EXPECT_TRUE(run.output.starts_with(
-            "Usage: zorvanik-find [--tsv] [--top N] [--png SHEET.png] [--save N PICTURE.png] FILE\n\n"))
+        EXPECT_TRUE(
+            run.output.starts_with("Usage: zorvanik-find [--tsv] [--top N] [--png SHEET.png] "
+                                   "[--save N PICTURE.png] FILE\n\n"))
             << run.output;
         EXPECT_TRUE(run.output.ends_with("The manual: man zorvanik-find\n")) << run.output;
         EXPECT_EQ(run.errors, "");
@@ -211,10 +233,12 @@ namespace {
 // its label (8 points of margin, a 12-point label line).
 TEST(FinderSheet, SampleSheetShowsThePictureFirst) {
     ScopedTempDir directory;
-    write_file(directory.file("SAMPLE.DAT"), read_file(std::string(SAMPLE_DIRECTORY) + "/SAMPLE.DAT"));
-    const ProgramRun run = run_redirected({.program = finder_path(),
-                                           .arguments = {"--tsv", "--png", "SHEET.png", "--save", "1", "ONE.png", "SAMPLE.DAT"},
-                                           .directory = directory.path()});
+    write_file(directory.file("SAMPLE.DAT"),
+               read_file(std::string(SAMPLE_DIRECTORY) + "/SAMPLE.DAT"));
+    const ProgramRun run = run_redirected(
+        {.program = finder_path(),
+         .arguments = {"--tsv", "--png", "SHEET.png", "--save", "1", "ONE.png", "SAMPLE.DAT"},
+         .directory = directory.path()});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     const std::optional<RgbImage> sheet = read_rgb_png(directory.file("SHEET.png"));
     const std::optional<RgbImage> one = read_rgb_png(directory.file("ONE.png"));
@@ -224,7 +248,8 @@ TEST(FinderSheet, SampleSheetShowsThePictureFirst) {
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             for (int channel = 0; channel < 3; ++channel) {
-                const auto at_sheet = static_cast<std::size_t>(((20 + y) * sheet->width + 8 + x) * 3 + channel);
+                const auto at_sheet =
+                    static_cast<std::size_t>(((20 + y) * sheet->width + 8 + x) * 3 + channel);
                 const auto at_one = static_cast<std::size_t>((y * 320 + x) * 3 + channel);
                 ASSERT_EQ(sheet->rgb[at_sheet], one->rgb[at_one]) << x << "," << y;
             }

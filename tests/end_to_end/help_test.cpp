@@ -1,6 +1,6 @@
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "support/process.h"
 
@@ -70,7 +70,9 @@ TEST(Help, TheManualPageThatTheHelpNamesIsInTheSourceTree) {
         const std::size_t at = help.find("man -l ");
         ASSERT_NE(at, std::string::npos) << help;
         const std::string page = help.substr(at + 7, help.find('\r', at) - at - 7);
-        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(SOURCE_DIRECTORY) / page)) << page;
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::path(SOURCE_DIRECTORY) / page))
+            << page;
     }
 }
 

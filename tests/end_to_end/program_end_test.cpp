@@ -1,8 +1,7 @@
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <regex>
-
-#include <gtest/gtest.h>
 
 #include "support/process.h"
 
@@ -18,13 +17,14 @@ TEST(FailureReport, ExactTextAndExitStatusWithRedirectedOutput) {
         const char* message;
     };
     const Case cases[] = {
-        {61, "Disk full"}, {76, "Path not found"}, {5, "Illegal function call"},
+        {61, "Disk full"}, {76, "Path not found"},   {5, "Illegal function call"},
         {6, "Overflow"},   {57, "Device I/O error"}, {99, "Unprintable error"},
     };
     const std::regex report(
         "before\r\n\r\n([^\r\n]*) in module QUODEX   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
     for (const Case& c : cases) {
-        ProgramRun run = probe({"print:before", "raise:" + std::to_string(c.number), "print:never"});
+        ProgramRun run =
+            probe({"print:before", "raise:" + std::to_string(c.number), "print:never"});
         std::smatch match;
         ASSERT_TRUE(std::regex_match(run.output, match, report)) << show_bytes(run.output);
         EXPECT_EQ(match[1], c.message);
@@ -80,7 +80,8 @@ TEST(Signals, TerminationRestoresTheTerminalAndEndsByTheSignal) {
     // once it waits.
     TerminalCall call{
         .call = {.program = "/bin/sh",
-                 .arguments = {"-c", "\"$0\" print:waiting sleep & sleep 0.5; kill -TERM $!; wait $!",
+                 .arguments = {"-c",
+                               "\"$0\" print:waiting sleep & sleep 0.5; kill -TERM $!; wait $!",
                                failure_probe_path()}},
         .answer_cursor_row = 5};
     ProgramRun run = run_in_terminal(call);

@@ -1,10 +1,9 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "end_to_end/converter_support.h"
 #include "support/process.h"
@@ -15,10 +14,11 @@ namespace {
 const std::string output_prompt = "Output file (plase add .RAW):";
 
 class Quodex : public ::testing::Test {
-protected:
+  protected:
     std::string path(const std::string& name) const { return directory_.file(name); }
 
-    ProgramRun convert(const std::vector<std::string>& arguments, const std::string& output_name = "OUT.RAW") {
+    ProgramRun convert(const std::vector<std::string>& arguments,
+                       const std::string& output_name = "OUT.RAW") {
         return run_redirected({.program = quodex_path(),
                                .arguments = arguments,
                                .input = output_name + "\n",
@@ -55,7 +55,8 @@ TEST_F(Quodex, WorkedExamples) {
         ProgramRun run = convert({"DATA.BIN"});
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(run.output,
-                  lines_before_conversion("DATA.BIN", static_cast<long long>(c.data.size())) + c.progress + "\r\n")
+                  lines_before_conversion("DATA.BIN", static_cast<long long>(c.data.size())) +
+                      c.progress + "\r\n")
             << show_bytes(run.output);
         EXPECT_EQ(read_file(path("OUT.RAW")), c.output_file);
     }
@@ -74,7 +75,8 @@ TEST_F(Quodex, PathsThatConvertNothing) {
         if (c.data) write_file(path("DATA.BIN"), *c.data);
         ProgramRun run = convert({"DATA.BIN"});
         EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.output, lines_before_conversion("DATA.BIN", 0) + "\r\n") << show_bytes(run.output);
+        EXPECT_EQ(run.output, lines_before_conversion("DATA.BIN", 0) + "\r\n")
+            << show_bytes(run.output);
         struct stat status {};
         EXPECT_EQ(stat(path("DATA.BIN").c_str(), &status), 0);
         EXPECT_EQ(read_file(path("OUT.RAW")), "");
@@ -97,7 +99,8 @@ TEST_F(Quodex, OutputNamingTheDataFileFailsBeforeWriting) {
         ProgramRun run = convert({"DATA.BIN"}, output_name);
         EXPECT_EQ(run.exit_status, 55);
         EXPECT_EQ(masked_call_site(run.output),
-                  lines_before_conversion("DATA.BIN", 4, output_name) + failure_report("File already open", "QUODEX  "))
+                  lines_before_conversion("DATA.BIN", 4, output_name) +
+                      failure_report("File already open", "QUODEX  "))
             << show_bytes(run.output);
         EXPECT_EQ(read_file(path("DATA.BIN")), data);
     }
@@ -112,7 +115,8 @@ TEST_F(Quodex, WarnsOnStandardErrorWhenTheOutputCannotHoldEveryPixel) {
     };
     const Case cases[] = {
         {1'431'655'765,
-         "quodex: warning: 715827883 pixels make 2147483649 output bytes, but an output file ends at byte "
+         "quodex: warning: 715827883 pixels make 2147483649 output bytes, but an output file ends "
+         "at byte "
          "2147483647: the conversion will stop with 6 \"Overflow\" after 715827882 pixels\n"},
         {1'431'655'764, ""},  // exactly the most an output file holds
     };
@@ -121,7 +125,8 @@ TEST_F(Quodex, WarnsOnStandardErrorWhenTheOutputCannotHoldEveryPixel) {
         ProgramRun run = convert({"HUGE.BIN"}, "/dev/full");
         EXPECT_EQ(run.errors, c.errors) << c.size;
         EXPECT_EQ(masked_call_site(run.output),
-                  lines_before_conversion("HUGE.BIN", c.size, "/dev/full") + failure_report("Disk full", "QUODEX  "))
+                  lines_before_conversion("HUGE.BIN", c.size, "/dev/full") +
+                      failure_report("Disk full", "QUODEX  "))
             << show_bytes(run.output);
     }
 }
@@ -157,13 +162,15 @@ ModelRun model_quodex(const std::string& data, std::string output_file) {
     const auto size = static_cast<long long>(data.size());
     auto byte_at = [&data](long double position) -> unsigned {
         const auto at = static_cast<long long>(position);
-        return at <= static_cast<long long>(data.size()) ? static_cast<unsigned char>(data[at - 1]) : 0;
+        return at <= static_cast<long long>(data.size()) ? static_cast<unsigned char>(data[at - 1])
+                                                         : 0;
     };
     float output = 1;
     for (float input = 1; static_cast<long double>(input) <= size;
          input = static_cast<float>(static_cast<long double>(input) + 2),
                output = static_cast<float>(static_cast<long double>(output) + 3)) {
-        const std::string rgb = rgb_of_word(byte_at(input), byte_at(static_cast<long double>(input) + 1));
+        const std::string rgb =
+            rgb_of_word(byte_at(input), byte_at(static_cast<long double>(input) + 1));
         const auto out_at = static_cast<std::size_t>(output);
         if (model.output_file.size() < out_at + 2) model.output_file.resize(out_at + 2, '\0');
         model.output_file.replace(out_at - 1, 3, rgb);

@@ -219,7 +219,8 @@ TEST(TerminalReplies, RawModeIsUndoneAfterTheReplyAndAfterTheBreak) {
 TEST(TerminalReplies, ACtrlBackslashTypedBetweenPromptsIsAKeyOfTheNextReply) {
     // Typed while the program is busy between its prompts, when the
     // terminal is in its own mode.
-    TerminalCall call{.call = {.program = prompt_probe_path(), .arguments = {"single:A:", "nap:900", "single:B:"}},
+    TerminalCall call{.call = {.program = prompt_probe_path(),
+                               .arguments = {"single:A:", "nap:900", "single:B:"}},
                       .answer_cursor_row = 1,
                       .input_pieces = {"1\r", "", "\x1c", "", "7\r"},
                       .pause = std::chrono::milliseconds(150),
@@ -233,13 +234,13 @@ TEST(TerminalReplies, KeysTypedAheadOfAPromptAnswerIt) {
     // The first reply is typed while the terminal is still in its line
     // mode, before the program runs, which turns its Enter into a line
     // feed; the second while the first is being read.
-    TerminalCall call{
-        .call = {.program = "/bin/sh",
-                 .arguments = {"-c", "sleep 0.5; exec \"$0\" single:A: single:B:", prompt_probe_path()},
-                 .input = "12\r"},
-        .answer_cursor_row = 1,
-        .input_pieces = {"", "", "", "", "", "", "", "", "", "", "34\r"},
-        .pause = std::chrono::milliseconds(100)};
+    TerminalCall call{.call = {.program = "/bin/sh",
+                               .arguments = {"-c", "sleep 0.5; exec \"$0\" single:A: single:B:",
+                                             prompt_probe_path()},
+                               .input = "12\r"},
+                      .answer_cursor_row = 1,
+                      .input_pieces = {"", "", "", "", "", "", "", "", "", "", "34\r"},
+                      .pause = std::chrono::milliseconds(100)};
     ProgramRun run = run_in_terminal(call);
     TerminalScreen screen(80, 25);
     screen.apply(run.output);

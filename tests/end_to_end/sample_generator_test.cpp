@@ -72,7 +72,8 @@ TEST(SampleWalkthrough, ConvertersTurnTheSampleIntoItsPictures) {
         // Typed in lower case, as a user would: the command line is
         // upper-cased and the name is found without regard to case.
         std::string typed = c.data_file;
-        for (char& letter : typed) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+        for (char& letter : typed)
+            letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
         const ProgramRun run = run_redirected({.program = c.program(),
                                                .arguments = {typed},
                                                .input = c.replies,

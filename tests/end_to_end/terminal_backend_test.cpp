@@ -1,14 +1,13 @@
 // The terminal backend under a pseudo-terminal, through the terminal probe:
 // what it sends, how it gives the terminal back, the keys it reads.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -36,10 +35,10 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 // The probe on a pseudo-terminal that answers questions as a terminal
 // would, in the order they came.
 class ProbeTerminal {
-public:
+  public:
     ProbeTerminal(std::vector<std::string> steps, int columns, int rows,
-                  std::vector<Answer> answers = plain_terminal, int cell_width_px = 0, int cell_height_px = 0,
-                  const Environment& environment = {})
+                  std::vector<Answer> answers = plain_terminal, int cell_width_px = 0,
+                  int cell_height_px = 0, const Environment& environment = {})
         : answers_(std::move(answers)) {
         winsize size{};
         size.ws_col = static_cast<unsigned short>(columns);
@@ -109,7 +108,7 @@ public:
         return at == std::string::npos ? "<no " + mark + ">" : output_.substr(at + mark.size());
     }
 
-private:
+  private:
     // False once the program has closed the terminal.
     bool pump(std::chrono::milliseconds wait) {
         pollfd fd{master_, POLLIN, 0};
@@ -165,7 +164,8 @@ std::vector<std::string> steps(std::vector<std::string> before, std::vector<std:
 
 std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
     return count;
 }
 
@@ -173,12 +173,14 @@ TEST(TerminalBackend, TakesTheAlternateScreenDrawsAndGivesItBack) {
     ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "stop"}), 8, 5);
     EXPECT_EQ(terminal.finish(), 0);
     EXPECT_EQ(show_bytes(terminal.output()),
-              show_bytes(take_screen + ask_attributes + known_screen_bytes() + give_back_screen + "keys:\r\n"));
+              show_bytes(take_screen + ask_attributes + known_screen_bytes() + give_back_screen +
+                         "keys:\r\n"));
 }
 
 TEST(TerminalBackend, ASecondPresentOfTheSameScreenSendsNothing) {
-    ProbeTerminal terminal(
-        steps(steps({"start"}, known_screen), {"present", "mark:<1>", "present", "mark:<2>", "stop"}), 8, 5);
+    ProbeTerminal terminal(steps(steps({"start"}, known_screen),
+                                 {"present", "mark:<1>", "present", "mark:<2>", "stop"}),
+                           8, 5);
     EXPECT_EQ(terminal.finish(), 0);
     EXPECT_NE(terminal.output().find(known_screen_bytes() + "<1><2>"), std::string::npos)
         << show_bytes(terminal.output());
@@ -187,8 +189,8 @@ TEST(TerminalBackend, ASecondPresentOfTheSameScreenSendsNothing) {
 TEST(TerminalBackend, EveryEndGivesTheTerminalBackOnce) {
     struct Case {
         const char* name;
-        std::string typed;     // after the picture is up
-        int signal_number;     // or this signal
+        std::string typed;  // after the picture is up
+        int signal_number;  // or this signal
         int exit_status;
     };
     const Case cases[] = {
@@ -198,8 +200,9 @@ TEST(TerminalBackend, EveryEndGivesTheTerminalBackOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "keys:1", "stop"}),
-                               8, 5);
+        ProbeTerminal terminal(
+            steps(steps({"start"}, known_screen), {"present", "mark:<up>", "keys:1", "stop"}), 8,
+            5);
         ASSERT_TRUE(terminal.read_until("<up>"));
         if (c.signal_number != 0) terminal.send_signal(c.signal_number);
         terminal.type(c.typed);
@@ -209,13 +212,15 @@ TEST(TerminalBackend, EveryEndGivesTheTerminalBackOnce) {
 
     // The tools' own end undoes the terminal changes before the display
     // lets go of its backend.
-    ProbeTerminal ending(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "exit"}), 8, 5);
+    ProbeTerminal ending(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "exit"}), 8,
+                         5);
     EXPECT_EQ(ending.finish(), 0);
     EXPECT_EQ(show_bytes(ending.output_after("<up>")), show_bytes(give_back_screen));
 }
 
 TEST(TerminalBackend, AStopWithCtrlZGivesTheScreenBackAndTheContinueDrawsItAgain) {
-    ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "keys:1", "stop"}), 8, 5);
+    ProbeTerminal terminal(
+        steps(steps({"start"}, known_screen), {"present", "mark:<up>", "keys:1", "stop"}), 8, 5);
     ASSERT_TRUE(terminal.read_until("<up>"));
     terminal.type("\x1a");
     ASSERT_TRUE(terminal.read_until(give_back_screen));
@@ -232,15 +237,18 @@ TEST(TerminalBackend, AStopWithCtrlZGivesTheScreenBackAndTheContinueDrawsItAgain
 
 TEST(TerminalBackend, KeysComeAsCharactersOrAsZeroAndTheScanCode) {
     // A key typed while the backend waits for the terminal's answer is kept.
-    ProbeTerminal terminal({"start", "keys:10", "stop"}, 80, 24, {{ask_attributes, "q\x1b[?62;22c"}});
+    ProbeTerminal terminal({"start", "keys:10", "stop"}, 80, 24,
+                           {{ask_attributes, "q\x1b[?62;22c"}});
     ASSERT_TRUE(terminal.read_until(ask_attributes));
-    const std::string typed[] = {"\x1b[A", "a", "\x1bOP", "\x1b", "\x1b[24~", "\x1b[1;5D", "\r", "\x7f", "\x1bx"};
+    const std::string typed[] = {"\x1b[A",    "a",  "\x1bOP", "\x1b", "\x1b[24~",
+                                 "\x1b[1;5D", "\r", "\x7f",   "\x1bx"};
     for (const std::string& key : typed) {
         std::this_thread::sleep_for(120ms);
         terminal.type(key);
     }
     EXPECT_EQ(terminal.finish(), 0);
-    EXPECT_NE(terminal.output().find("keys:113 0 72 97 0 59 27 0 134 0 115 13 8 0 45\r\n"), std::string::npos)
+    EXPECT_NE(terminal.output().find("keys:113 0 72 97 0 59 27 0 134 0 115 13 8 0 45\r\n"),
+              std::string::npos)
         << show_bytes(terminal.output());
 }
 
@@ -249,7 +257,8 @@ TEST(TerminalBackend, AWaitingKeyComesFromAPollThatDoesNotWait) {
     ASSERT_TRUE(terminal.read_until("<up>"));
     terminal.type("\x1b[Bz");
     EXPECT_EQ(terminal.finish(), 0);
-    EXPECT_NE(terminal.output().find("keys:0 80 122\r\n"), std::string::npos) << show_bytes(terminal.output());
+    EXPECT_NE(terminal.output().find("keys:0 80 122\r\n"), std::string::npos)
+        << show_bytes(terminal.output());
 }
 
 // A picture larger than one present sends the rest only while no key is
@@ -262,8 +271,8 @@ TEST(TerminalBackend, TheRestOfAPictureWaitsWhileAKeyIsWaiting) {
     for (int y = 0; y < 200; y += 2) {
         picture.push_back("fill:0," + std::to_string(y) + ",320," + std::to_string(y + 1) + ",9");
     }
-    ProbeTerminal terminal(steps(picture, {"present", "mark:<presented>", "nap:300", "poll", "mark:<polled>",
-                                           "wait:2000", "stop"}),
+    ProbeTerminal terminal(steps(picture, {"present", "mark:<presented>", "nap:300", "poll",
+                                           "mark:<polled>", "wait:2000", "stop"}),
                            320, 100);
     ASSERT_TRUE(terminal.read_until("<presented>"));
     terminal.type("z");
@@ -279,20 +288,22 @@ TEST(TerminalBackend, TheRestOfAPictureWaitsWhileAKeyIsWaiting) {
 }
 
 TEST(TerminalBackend, WithKeysFromStandardInputTheTerminalIsNotReadForKeys) {
-    ProbeTerminal terminal(steps(steps({"start:stdin"}, known_screen), {"present", "mark:<up>", "wait:300", "stop"}),
-                           8, 5);
+    ProbeTerminal terminal(
+        steps(steps({"start:stdin"}, known_screen), {"present", "mark:<up>", "wait:300", "stop"}),
+        8, 5);
     ASSERT_TRUE(terminal.read_until("<up>"));
     terminal.type("a");
     EXPECT_EQ(terminal.finish(), 0);
     // The picture and the restore as ever; the answer to the question still
     // came through the terminal.
-    EXPECT_EQ(show_bytes(terminal.output()), show_bytes(take_screen + ask_attributes + known_screen_bytes() +
-                                                        "<up>" + give_back_screen + "keys:\r\n"));
+    EXPECT_EQ(show_bytes(terminal.output()),
+              show_bytes(take_screen + ask_attributes + known_screen_bytes() + "<up>" +
+                         give_back_screen + "keys:\r\n"));
 }
 
 TEST(TerminalBackend, AResizeDrawsThePictureAtTheNewSize) {
-    ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "wait:1500", "stop"}),
-                           8, 5);
+    ProbeTerminal terminal(
+        steps(steps({"start"}, known_screen), {"present", "mark:<up>", "wait:1500", "stop"}), 8, 5);
     ASSERT_TRUE(terminal.read_until("<up>"));
     terminal.resize(16, 10);
     ASSERT_TRUE(terminal.read_until(give_back_screen));
@@ -306,8 +317,9 @@ TEST(TerminalBackend, AResizeDrawsThePictureAtTheNewSize) {
 TEST(TerminalBackend, ATerminalThatDrawsSixelsGetsThePictureAsSixels) {
     // 40 by 14 cells of 8 by 16 pixels hold the screen once, in 13 rows.
     const std::vector<Answer> sixel_terminal = {{ask_attributes, "\x1b[?62;4;22c"}};
-    ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "mark:<1>", "present", "stop"}), 40,
-                           14, sixel_terminal, 8, 16);
+    ProbeTerminal terminal(
+        steps(steps({"start"}, known_screen), {"present", "mark:<1>", "present", "stop"}), 40, 14,
+        sixel_terminal, 8, 16);
     EXPECT_EQ(terminal.finish(), 0);
     const std::string& out = terminal.output();
     const std::string asked = take_screen + ask_attributes + "\x1b[?1;1;0S" + ask_attributes;
@@ -337,12 +349,13 @@ TEST(TerminalBackend, SixelsNeedARegisterForEachPaletteEntryAndTheCellSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "stop"}), 40, 14, c.answers,
-                               c.cell_width_px, 16);
+        ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "stop"}), 40, 14,
+                               c.answers, c.cell_width_px, 16);
         EXPECT_EQ(terminal.finish(), 0);
         EXPECT_EQ(count_of(terminal.output(), "\x1bP"), 0u);
-        EXPECT_NE(terminal.output().find(ask_attributes + c.asked_after_attributes + "\x1b[0m\x1b[2J"),
-                  std::string::npos)
+        EXPECT_NE(
+            terminal.output().find(ask_attributes + c.asked_after_attributes + "\x1b[0m\x1b[2J"),
+            std::string::npos)
             << show_bytes(terminal.output());
         EXPECT_NE(terminal.output().find(half), std::string::npos);
     }
@@ -357,7 +370,8 @@ TEST(TerminalBackend, SixelsNeedARegisterForEachPaletteEntryAndTheCellSize) {
 // Every kitty image command, with its payload left out.
 std::string kitty_commands_in(const std::string& out) {
     std::string commands;
-    for (std::size_t at = out.find("\x1b_G"); at != std::string::npos; at = out.find("\x1b_G", at + 1)) {
+    for (std::size_t at = out.find("\x1b_G"); at != std::string::npos;
+         at = out.find("\x1b_G", at + 1)) {
         const std::size_t end = out.find_first_of(";\x1b", at + 1);
         commands += out.substr(at + 3, end - at - 3) + "|";
     }
@@ -370,9 +384,9 @@ const std::string kitty_give_back = "\x18\x1b\\\x1b_Ga=d,d=I,i=320200,q=2\x1b\\"
 TEST(TerminalBackend, AKittyTerminalGetsOneImageForAChangeAndLosesItAtTheEnd) {
     // 80 by 30 cells of 8 by 16 pixels hold the screen twice, in 80 by 25
     // cells from row 3.
-    ProbeTerminal terminal(
-        steps(steps({"start"}, known_screen), {"present", "mark:<1>", "present", "mark:<2>", "stop"}), 80, 30,
-        plain_terminal, 8, 16, {{"KITTY_WINDOW_ID", "1"}});
+    ProbeTerminal terminal(steps(steps({"start"}, known_screen),
+                                 {"present", "mark:<1>", "present", "mark:<2>", "stop"}),
+                           80, 30, plain_terminal, 8, 16, {{"KITTY_WINDOW_ID", "1"}});
     EXPECT_EQ(terminal.finish(), 0);
     const std::string& out = terminal.output();
     const std::string start = take_screen + ask_attributes + "\x1b[0m\x1b[2J\x1b[3;1H\x1b_G";
@@ -383,12 +397,14 @@ TEST(TerminalBackend, AKittyTerminalGetsOneImageForAChangeAndLosesItAtTheEnd) {
               show_bytes("<2>" + kitty_give_back + give_back_screen + "keys:\r\n"));
 
     // A signal takes the image off as well.
-    ProbeTerminal ended(steps(steps({"start"}, known_screen), {"present", "mark:<up>", "keys:1", "stop"}), 80, 30,
-                        plain_terminal, 8, 16, {{"KITTY_WINDOW_ID", "1"}});
+    ProbeTerminal ended(
+        steps(steps({"start"}, known_screen), {"present", "mark:<up>", "keys:1", "stop"}), 80, 30,
+        plain_terminal, 8, 16, {{"KITTY_WINDOW_ID", "1"}});
     ASSERT_TRUE(ended.read_until("<up>"));
     ended.send_signal(SIGTERM);
     EXPECT_EQ(ended.finish(), 128 + SIGTERM);
-    EXPECT_EQ(show_bytes(ended.output_after("<up>")), show_bytes(kitty_give_back + give_back_screen));
+    EXPECT_EQ(show_bytes(ended.output_after("<up>")),
+              show_bytes(kitty_give_back + give_back_screen));
 }
 
 TEST(TerminalBackend, KittyImagesOnlyOutsideMultiplexersAndWithTheCellSize) {
@@ -397,14 +413,22 @@ TEST(TerminalBackend, KittyImagesOnlyOutsideMultiplexersAndWithTheCellSize) {
         Environment environment;
         int cell_width_px;
         std::vector<Answer> answers;
-        std::string asked;       // after taking the screen
-        std::string commands;    // the kitty commands sent
+        std::string asked;     // after taking the screen
+        std::string commands;  // the kitty commands sent
     };
     const Case cases[] = {
-        {"TERM=xterm-kitty", {{"TERM", "xterm-kitty"}}, 8, plain_terminal, ask_attributes,
+        {"TERM=xterm-kitty",
+         {{"TERM", "xterm-kitty"}},
+         8,
+         plain_terminal,
+         ask_attributes,
          kitty_placement + "a=d,d=I,i=320200,q=2|"},
-        {"inside tmux", {{"KITTY_WINDOW_ID", "1"}, {"TMUX", "/tmp/tmux-1000/default,1,0"}}, 8, plain_terminal,
-         ask_attributes, ""},
+        {"inside tmux",
+         {{"KITTY_WINDOW_ID", "1"}, {"TMUX", "/tmp/tmux-1000/default,1,0"}},
+         8,
+         plain_terminal,
+         ask_attributes,
+         ""},
         {"plain xterm", {{"TERM", "xterm"}}, 8, plain_terminal, ask_attributes, ""},
         // The terminal tells the size of its text area when the device does not.
         {"no pixel size",
@@ -416,8 +440,8 @@ TEST(TerminalBackend, KittyImagesOnlyOutsideMultiplexersAndWithTheCellSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "stop"}), 80, 30, c.answers,
-                               c.cell_width_px, 16, c.environment);
+        ProbeTerminal terminal(steps(steps({"start"}, known_screen), {"present", "stop"}), 80, 30,
+                               c.answers, c.cell_width_px, 16, c.environment);
         EXPECT_EQ(terminal.finish(), 0);
         const std::string& out = terminal.output();
         EXPECT_EQ(show_bytes(out.substr(take_screen.size(), c.asked.size())), show_bytes(c.asked));

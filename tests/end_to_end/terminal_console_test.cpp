@@ -6,11 +6,14 @@ namespace {
 
 TEST(TerminalConsole, GlyphsAreSentAsUtf8AndNothingIsClearedAtStart) {
     TerminalCall call{.call = {.program = failure_probe_path(),
-                               .arguments = {std::string("print:a\x1b" "b\x01\x7f\xb0")}},
+                               .arguments = {std::string("print:a\x1b"
+                                                         "b\x01\x7f\xb0")}},
                       .answer_cursor_row = 3};
     ProgramRun run = run_in_terminal(call);
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_NE(run.output.find("a\xE2\x86\x90" "b\xE2\x98\xBA\xE2\x8C\x82\xE2\x96\x91"), std::string::npos)
+    EXPECT_NE(run.output.find("a\xE2\x86\x90"
+                              "b\xE2\x98\xBA\xE2\x8C\x82\xE2\x96\x91"),
+              std::string::npos)
         << show_bytes(run.output);
     EXPECT_EQ(run.output.find("\x1b[2J"), std::string::npos);
     EXPECT_EQ(run.output.find("\x1b[J"), std::string::npos);

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,8 +7,6 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "end_to_end/converter_support.h"
 #include "support/process.h"
@@ -33,7 +32,7 @@ std::string scattered_palette_and_pixels() {
 }
 
 class Velbrum : public ::testing::Test {
-protected:
+  protected:
     std::string path(const std::string& name) const { return directory_.file(name); }
 
     ProgramRun run(const std::vector<std::string>& arguments, const std::string& replies) {
@@ -44,15 +43,16 @@ protected:
     }
 
     ProgramRun convert(const std::string& data_name, const Conversion& conversion) {
-        return run({data_name},
-                   conversion.palette_location + "\n" + conversion.header + "\n" + conversion.output_name + "\n");
+        return run({data_name}, conversion.palette_location + "\n" + conversion.header + "\n" +
+                                    conversion.output_name + "\n");
     }
 
     // Everything up to the conversion's first progress line.
     static std::string lines_before_conversion(const std::string& name, long long size,
                                                const Conversion& conversion) {
         return velbrum_banner() + opening_lines(name, size) +
-               answered(palette_prompt, conversion.palette_location) + answered(header_prompt, conversion.header) +
+               answered(palette_prompt, conversion.palette_location) +
+               answered(header_prompt, conversion.header) +
                answered(output_prompt, conversion.output_name);
     }
 
@@ -67,8 +67,8 @@ TEST_F(Velbrum, WorkedExample) {
     const Conversion conversion{"1", "2"};
     ProgramRun run = convert("DATA.BIN", conversion);
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, lines_before_conversion("DATA.BIN", 4, conversion) + " 75 % done...   \r\n" +
-                              " 100 % done...   \r\n" + "\r\n")
+    EXPECT_EQ(run.output, lines_before_conversion("DATA.BIN", 4, conversion) +
+                              " 75 % done...   \r\n" + " 100 % done...   \r\n" + "\r\n")
         << show_bytes(run.output);
     EXPECT_EQ(read_file(path("OUT.RAW")), std::string("\x00\x40\x00\x00\x00\xF8", 6));
 }
@@ -96,7 +96,8 @@ TEST_F(Velbrum, ATerminalOfFewerRowsOrColumnsConvertsAsTheScreenItWasMadeFor) {
                           .answer_cursor_row = 1};
         ProgramRun run = run_in_terminal(call);
         EXPECT_EQ(run.exit_status, 0) << show_bytes(run.output);
-        EXPECT_TRUE(read_file(path("TERM.RAW")) == reference) << "the output differs from a redirected run's";
+        EXPECT_TRUE(read_file(path("TERM.RAW")) == reference)
+            << "the output differs from a redirected run's";
         TerminalScreen screen(c.columns, c.rows);
         screen.apply(run.output);
         EXPECT_EQ(screen.row(c.progress_row).substr(0, 14), " 100 % done...") << screen.dump();
@@ -108,7 +109,8 @@ TEST_F(Velbrum, DataFileNameArrivesInCapitals) {
     write_file(path("pic.dat"), std::string("\x00\x1F\x00", 3));
     const Conversion conversion{"1", "2"};
     ProgramRun run = convert("  pic.dat", conversion);
-    EXPECT_EQ(run.output, lines_before_conversion("PIC.DAT", 3, conversion) + " 100 % done...   \r\n\r\n")
+    EXPECT_EQ(run.output,
+              lines_before_conversion("PIC.DAT", 3, conversion) + " 100 % done...   \r\n\r\n")
         << show_bytes(run.output);
     EXPECT_EQ(read_file(path("OUT.RAW")), rgb_of_word(0x00, 0x1F));
 }
@@ -136,7 +138,8 @@ TEST_F(Velbrum, PathsThatConvertNothing) {
         ProgramRun run = convert("DATA.BIN", conversion);
         EXPECT_EQ(run.exit_status, 0);
         const long long size = c.data ? static_cast<long long>(c.data->size()) : 0;
-        EXPECT_EQ(run.output, lines_before_conversion("DATA.BIN", size, conversion) + "\r\n") << show_bytes(run.output);
+        EXPECT_EQ(run.output, lines_before_conversion("DATA.BIN", size, conversion) + "\r\n")
+            << show_bytes(run.output);
         EXPECT_EQ(read_file(path("DATA.BIN")), c.data.value_or(""));
         struct stat status {};
         EXPECT_EQ(stat(path("OUT.RAW").c_str(), &status), 0);
@@ -157,8 +160,10 @@ TEST_F(Velbrum, FractionalHeaderStepsFromAFractionalStart) {
     const std::string expected =
         rgb_of_word(0, 2) + rgb_of_word(0, 2) + rgb_of_word(0, 3) + rgb_of_word(0, 3);
     EXPECT_EQ(read_file(path("OUT.RAW")).substr(0, 12), expected);
-    EXPECT_NE(run.output.find(" 15 % done...   \r\n 25 % done...   \r\n 35 % done...   \r\n 45 % done...   \r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find(
+            " 15 % done...   \r\n 25 % done...   \r\n 35 % done...   \r\n 45 % done...   \r\n"),
+        std::string::npos)
         << show_bytes(run.output);
 }
 
@@ -175,7 +180,10 @@ TEST_F(Velbrum, PositionsThatRoundToZeroFailWithBadRecordNumber) {
         {"header -0.5", std::string("\x01\x02", 2), {"1", "-0.5"}, "", ""},
         // Entry 1 lies at positions 2 and 3; entry 0 would have its high
         // byte at position 0.
-        {"palette location 0", std::string("\x01\x00\x00", 3), {"0", "0"}, " 33.33333333333334 % done...   \r\n",
+        {"palette location 0",
+         std::string("\x01\x00\x00", 3),
+         {"0", "0"},
+         " 33.33333333333334 % done...   \r\n",
          rgb_of_word(0x00, 0x00)},
     };
     for (const Case& c : cases) {
@@ -185,7 +193,8 @@ TEST_F(Velbrum, PositionsThatRoundToZeroFailWithBadRecordNumber) {
         ProgramRun run = convert("DATA.BIN", c.conversion);
         EXPECT_EQ(run.exit_status, 63);
         EXPECT_EQ(masked_call_site(run.output),
-                  lines_before_conversion("DATA.BIN", static_cast<long long>(c.data.size()), c.conversion) +
+                  lines_before_conversion("DATA.BIN", static_cast<long long>(c.data.size()),
+                                          c.conversion) +
                       c.progress + failure_report("Bad record number", "VELBRUM "))
             << show_bytes(run.output);
         EXPECT_EQ(read_file(path("OUT.RAW")), c.output_file);
@@ -239,13 +248,16 @@ TEST_F(Velbrum, ConvertsToTheEndOfAFileLargerThanTwoToTheTwentyFour) {
     for (int i = 0; i < 46; ++i) pixels += static_cast<char>(i * 5 + 1);
     make_sparse_file(path("BIG.BIN"), size, palette, pixels);
     ProgramRun run = convert("BIG.BIN", {"1", "16777200"});
-    ASSERT_EQ(run.exit_status, 0) << run.output.substr(run.output.size() > 500 ? run.output.size() - 500 : 0);
+    ASSERT_EQ(run.exit_status, 0) << run.output.substr(
+        run.output.size() > 500 ? run.output.size() - 500 : 0);
     ASSERT_FALSE(run.timed_out);
     std::string expected;
     for (char pixel : pixels) expected += rgb_of_word(0, static_cast<unsigned char>(pixel));
     EXPECT_EQ(read_file(path("OUT.RAW")), expected);
     std::size_t lines = 0;
-    for (std::size_t at = 0; (at = run.output.find("% done...   \r\n", at)) != std::string::npos; ++at) ++lines;
+    for (std::size_t at = 0; (at = run.output.find("% done...   \r\n", at)) != std::string::npos;
+         ++at)
+        ++lines;
     EXPECT_EQ(lines, pixels.size());
     const std::string last = " 100 % done...   \r\n\r\n";
     EXPECT_EQ(run.output.substr(run.output.size() - last.size()), last);
@@ -256,7 +268,8 @@ TEST_F(Velbrum, WarnsOnStandardErrorWhenTheOutputCannotHoldEveryPixel) {
     // first write, after the warning.
     make_sparse_file(path("HUGE.BIN"), 716'000'000, "", "");
     const std::string warning =
-        " output bytes, but an output file ends at byte 2147483647: the conversion will stop with 6 "
+        " output bytes, but an output file ends at byte 2147483647: the conversion will stop with "
+        "6 "
         "\"Overflow\" after 715827882 pixels\n";
     struct Case {
         std::string header;
@@ -265,19 +278,22 @@ TEST_F(Velbrum, WarnsOnStandardErrorWhenTheOutputCannotHoldEveryPixel) {
     const Case cases[] = {
         {"0", "velbrum: warning: 716000000 pixels make 2148000000" + warning},
         {"172117", "velbrum: warning: 715827883 pixels make 2147483649" + warning},
-        {"172118", ""},     // exactly the most an output file holds
+        {"172118", ""},  // exactly the most an output file holds
         {"172117.5", ""},
-        {"-0.5", ""},       // the first read fails: nothing is converted
+        {"-0.5", ""},  // the first read fails: nothing is converted
     };
     for (const Case& c : cases) {
         const Conversion conversion{"1", c.header, "/dev/full"};
         ProgramRun run = convert("HUGE.BIN", conversion);
         EXPECT_EQ(run.errors, c.errors) << c.header;
         // Standard output as without the warning.
-        const std::string failure = c.header == "-0.5" ? failure_report("Bad record number", "VELBRUM ")
-                                                       : failure_report("Disk full", "VELBRUM ");
-        EXPECT_EQ(masked_call_site(run.output), lines_before_conversion("HUGE.BIN", 716'000'000, conversion) + failure)
-            << c.header << "\n" << show_bytes(run.output);
+        const std::string failure = c.header == "-0.5"
+                                        ? failure_report("Bad record number", "VELBRUM ")
+                                        : failure_report("Disk full", "VELBRUM ");
+        EXPECT_EQ(masked_call_site(run.output),
+                  lines_before_conversion("HUGE.BIN", 716'000'000, conversion) + failure)
+            << c.header << "\n"
+            << show_bytes(run.output);
     }
 }
 
@@ -290,7 +306,8 @@ struct ModelRun {
     bool fails = false;  // with "Bad record number"
 };
 
-ModelRun model_velbrum(const std::string& data, float palette_location, float header, std::string output_file) {
+ModelRun model_velbrum(const std::string& data, float palette_location, float header,
+                       std::string output_file) {
     ModelRun model{std::move(output_file), {}, false};
     const auto size = static_cast<long long>(data.size());
     auto position_of = [&model](long double value) -> long long {
@@ -299,10 +316,13 @@ ModelRun model_velbrum(const std::string& data, float palette_location, float he
         return static_cast<long long>(rounded);
     };
     auto byte_at = [&data](long long position) -> unsigned {
-        return position <= static_cast<long long>(data.size()) ? static_cast<unsigned char>(data[position - 1]) : 0;
+        return position <= static_cast<long long>(data.size())
+                   ? static_cast<unsigned char>(data[position - 1])
+                   : 0;
     };
     for (float input = static_cast<float>(static_cast<long double>(header) + 1);
-         static_cast<long double>(input) <= size; input = static_cast<float>(static_cast<long double>(input) + 1)) {
+         static_cast<long double>(input) <= size;
+         input = static_cast<float>(static_cast<long double>(input) + 1)) {
         const long long at = position_of(input);
         if (model.fails) break;
         const long double entry_at = palette_location + 2.0L * byte_at(at);
@@ -318,7 +338,8 @@ ModelRun model_velbrum(const std::string& data, float palette_location, float he
             if (static_cast<long long>(model.output_file.size()) < out_at) {
                 model.output_file.resize(static_cast<std::size_t>(out_at), '\0');
             }
-            model.output_file[static_cast<std::size_t>(out_at - 1)] = rgb[static_cast<std::size_t>(channel)];
+            model.output_file[static_cast<std::size_t>(out_at - 1)] =
+                rgb[static_cast<std::size_t>(channel)];
         }
         model.progress += progress_line(static_cast<long double>(input) / size * 100);
     }
@@ -342,10 +363,12 @@ TypedNumber random_number(std::mt19937& random, int low, int high) {
             std::snprintf(text, sizeof text, "%d", whole(random));
             break;
         case 3:  // quarters, exact in single precision
-            std::snprintf(text, sizeof text, "%.2f", whole(random) + 0.25 * std::uniform_int_distribution<int>(1, 3)(random));
+            std::snprintf(text, sizeof text, "%.2f",
+                          whole(random) + 0.25 * std::uniform_int_distribution<int>(1, 3)(random));
             break;
         default:  // tenths, which are not
-            std::snprintf(text, sizeof text, "%.1f", whole(random) + 0.1 * std::uniform_int_distribution<int>(1, 9)(random));
+            std::snprintf(text, sizeof text, "%.1f",
+                          whole(random) + 0.1 * std::uniform_int_distribution<int>(1, 9)(random));
             break;
     }
     return {text, static_cast<float>(std::strtod(text, nullptr))};
@@ -368,8 +391,8 @@ TEST_F(Velbrum, AgreesWithAnIndependentModelOnRandomFiles) {
         }
         const TypedNumber palette = random_number(random, -2, size + 4);
         const TypedNumber header = random_number(random, -1, size + 1);
-        SCOPED_TRACE("round " + std::to_string(round) + ": size " + std::to_string(size) + ", palette location " +
-                     palette.text + ", header " + header.text);
+        SCOPED_TRACE("round " + std::to_string(round) + ": size " + std::to_string(size) +
+                     ", palette location " + palette.text + ", header " + header.text);
 
         write_file(path("DATA.BIN"), data);
         unlink(path("OUT.RAW").c_str());
@@ -378,7 +401,8 @@ TEST_F(Velbrum, AgreesWithAnIndependentModelOnRandomFiles) {
         ProgramRun run = convert("DATA.BIN", conversion);
 
         const ModelRun model = model_velbrum(data, palette.value, header.value, existing);
-        const std::string ending = model.fails ? failure_report("Bad record number", "VELBRUM ") : "\r\n";
+        const std::string ending =
+            model.fails ? failure_report("Bad record number", "VELBRUM ") : "\r\n";
         ASSERT_EQ(masked_call_site(run.output),
                   lines_before_conversion("DATA.BIN", size, conversion) + model.progress + ending);
         ASSERT_EQ(run.exit_status, model.fails ? 63 : 0);

@@ -34,13 +34,15 @@ struct Channels {
 };
 
 class ExpectedScreen {
-public:
+  public:
     explicit ExpectedScreen(const std::string& file) : file_(file) {}
 
     void load_palette(long long location) {
         for (int entry = 0; entry < 256; ++entry) {
-            const int word = byte_at(location + 2 * entry) * 256 + byte_at(location + 2 * entry + 1);
-            palette_[entry] = {2 * (word & 31) + 1, 2 * ((word >> 5) & 31) + 1, 2 * ((word >> 10) & 31) + 1};
+            const int word =
+                byte_at(location + 2 * entry) * 256 + byte_at(location + 2 * entry + 1);
+            palette_[entry] = {2 * (word & 31) + 1, 2 * ((word >> 5) & 31) + 1,
+                               2 * ((word >> 10) & 31) + 1};
         }
     }
 
@@ -63,7 +65,8 @@ public:
             const long long tile_row = 8 * (tile / tiles_per_row);
             if (first > size() || tile_row >= screen_height) break;
             const long long tile_column = 8 * (tile % tiles_per_row);
-            for (int k = 0; k < 64; ++k) set_point(tile_column + k % 8, tile_row + k / 8, byte_at(first + k));
+            for (int k = 0; k < 64; ++k)
+                set_point(tile_column + k % 8, tile_row + k / 8, byte_at(first + k));
         }
     }
 
@@ -81,13 +84,15 @@ public:
         return image;
     }
 
-private:
+  private:
     long long size() const { return static_cast<long long>(file_.size()); }
     int byte_at(long long position) const {
-        return position >= 1 && position <= size() ? static_cast<std::uint8_t>(file_[position - 1]) : 0;
+        return position >= 1 && position <= size() ? static_cast<std::uint8_t>(file_[position - 1])
+                                                   : 0;
     }
     void set_point(long long x, long long y, int index) {
-        if (x < screen_width && y < screen_height) points_[y * screen_width + x] = static_cast<std::uint8_t>(index);
+        if (x < screen_width && y < screen_height)
+            points_[y * screen_width + x] = static_cast<std::uint8_t>(index);
     }
 
     const std::string& file_;
@@ -97,12 +102,14 @@ private:
 
 // The first point at which two pictures differ, or empty when they agree.
 std::string first_difference(const RgbImage& actual, const RgbImage& expected) {
-    if (actual.width != expected.width || actual.height != expected.height) return "the sizes differ";
+    if (actual.width != expected.width || actual.height != expected.height)
+        return "the sizes differ";
     for (std::size_t i = 0; i < expected.rgb.size(); ++i) {
         if (actual.rgb[i] != expected.rgb[i]) {
             const std::size_t point = i / 3;
-            return "point (" + std::to_string(point % screen_width) + ", " + std::to_string(point / screen_width) +
-                   ") channel " + std::to_string(i % 3) + ": " + std::to_string(actual.rgb[i]) + " instead of " +
+            return "point (" + std::to_string(point % screen_width) + ", " +
+                   std::to_string(point / screen_width) + ") channel " + std::to_string(i % 3) +
+                   ": " + std::to_string(actual.rgb[i]) + " instead of " +
                    std::to_string(expected.rgb[i]);
         }
     }
@@ -135,7 +142,8 @@ std::string picture_file() {
 
 // ---- Running the inspector.
 
-const std::string banner = "\r\n(zorvanik\x1b) - image converter.\r\nVersion 0.3 - By the Zorvanik suite\r\n\r\n";
+const std::string banner =
+    "\r\n(zorvanik\x1b) - image converter.\r\nVersion 0.3 - By the Zorvanik suite\r\n\r\n";
 
 struct Session {
     std::string argument = "PIC.DAT";
@@ -150,7 +158,7 @@ struct Outcome {
 };
 
 class InspectorTest : public ::testing::Test {
-protected:
+  protected:
     void write_data(const std::string& bytes, const std::string& name = "PIC.DAT") {
         write_file(directory_.file(name), bytes);
     }
@@ -158,21 +166,25 @@ protected:
     Outcome run(const Session& session) {
         const std::string snapshot = directory_.file("screen.png");
         std::filesystem::remove(snapshot);
-        ProgramCall call{.program = zorvanik_path(),
-                         .arguments = {session.argument},
-                         .input = session.palette_reply + "\r" + session.width_reply + "\r" + session.keys,
-                         .environment = {{"ZORVANIK_DISPLAY", "headless"}, {"ZORVANIK_SNAPSHOT", snapshot}},
-                         .directory = directory_.path()};
+        ProgramCall call{
+            .program = zorvanik_path(),
+            .arguments = {session.argument},
+            .input = session.palette_reply + "\r" + session.width_reply + "\r" + session.keys,
+            .environment = {{"ZORVANIK_DISPLAY", "headless"}, {"ZORVANIK_SNAPSHOT", snapshot}},
+            .directory = directory_.path()};
         if (session.argument.empty()) call.arguments.clear();
         Outcome outcome{run_redirected(call), read_rgb_png(snapshot)};
-        EXPECT_EQ(outcome.run.exit_status, 0) << show_bytes(outcome.run.output) << outcome.run.errors;
+        EXPECT_EQ(outcome.run.exit_status, 0)
+            << show_bytes(outcome.run.output) << outcome.run.errors;
         return outcome;
     }
 
     // What start-up prints up to the graphics screen.
-    static std::string start_lines(const std::string& name, const std::string& size, const Session& session) {
-        return banner + "Opening " + name + "\r\nSize : " + size + "\r\n\r\nPallete location :" +
-               session.palette_reply + "\r\nWidth :" + session.width_reply + "\r\n";
+    static std::string start_lines(const std::string& name, const std::string& size,
+                                   const Session& session) {
+        return banner + "Opening " + name + "\r\nSize : " + size +
+               "\r\n\r\nPallete location :" + session.palette_reply +
+               "\r\nWidth :" + session.width_reply + "\r\n";
     }
 
     static std::string status_lines(const std::string& palette, const std::string& header,
@@ -195,7 +207,8 @@ TEST_F(InspectorTest, FirstViewFillsTheScreenFromHeaderZeroAtWidth320) {
     write_data(data);
     const Session session;
     const Outcome outcome = run(session);
-    EXPECT_EQ(outcome.run.output, start_lines("PIC.DAT", " 69000 ", session) + status_lines(" 1 ", " 0 ", " 320 "))
+    EXPECT_EQ(outcome.run.output,
+              start_lines("PIC.DAT", " 69000 ", session) + status_lines(" 1 ", " 0 ", " 320 "))
         << show_bytes(outcome.run.output);
     ExpectedScreen expected(data);
     expected.load_palette(1);
@@ -214,7 +227,8 @@ TEST_F(InspectorTest, HeaderKeysRedrawOnlyWhenTheHeaderChangesAndStopAtZero) {
     std::string expected_output = start_lines("PIC.DAT", " 69000 ", session);
     ExpectedScreen expected(data);
     expected.load_palette(1);
-    for (const char* header : {" 0 ", " 1 ", " 0 ", " 20 ", " 0 ", " 320 ", " 0 ", " 3200 ", " 0 ", " 64000 "}) {
+    for (const char* header :
+         {" 0 ", " 1 ", " 0 ", " 20 ", " 0 ", " 320 ", " 0 ", " 3200 ", " 0 ", " 64000 "}) {
         expected_output += status_lines(" 1 ", header, " 320 ");
         expected.draw_linear(std::stoll(header), 320);
     }
@@ -260,8 +274,8 @@ TEST_F(InspectorTest, PaletteKeysReloadThePaletteAndKeepThePoints) {
         SCOPED_TRACE(c.keys);
         const Session session{.keys = c.keys};
         const Outcome outcome = run(session);
-        EXPECT_EQ(outcome.run.output,
-                  start_lines("PIC.DAT", " 69000 ", session) + status_lines(" 1 ", " 0 ", " 320 ") + c.lines)
+        EXPECT_EQ(outcome.run.output, start_lines("PIC.DAT", " 69000 ", session) +
+                                          status_lines(" 1 ", " 0 ", " 320 ") + c.lines)
             << show_bytes(outcome.run.output);
         ExpectedScreen expected(data);
         expected.load_palette(c.location);
@@ -285,7 +299,8 @@ TEST_F(InspectorTest, GoSetsThePaletteLocationToTheHeaderWithoutLoadingIt) {
     // new location, and + loads the palette from 321.
     const Session session{.keys = "SgD+"};
     const Outcome outcome = run(session);
-    EXPECT_EQ(outcome.run.output, start_lines("PIC.DAT", " 69000 ", session) + status_lines(" 1 ", " 0 ", " 320 ") +
+    EXPECT_EQ(outcome.run.output, start_lines("PIC.DAT", " 69000 ", session) +
+                                      status_lines(" 1 ", " 0 ", " 320 ") +
                                       status_lines(" 1 ", " 320 ", " 320 ") +
                                       status_lines(" 320 ", " 321 ", " 320 ") + "Pallete: 321 \r\n")
         << show_bytes(outcome.run.output);
@@ -324,8 +339,8 @@ TEST_F(InspectorTest, TilesCoverThePictureTwoARowAtWidth12AndReadZerosPastTheEnd
         SCOPED_TRACE(c.keys);
         const Session session{.width_reply = "12", .keys = c.keys};
         const Outcome outcome = run(session);
-        EXPECT_EQ(outcome.run.output,
-                  start_lines("PIC.DAT", " 1000 ", session) + status_lines(" 1 ", " 0 ", " 12 ") + c.lines)
+        EXPECT_EQ(outcome.run.output, start_lines("PIC.DAT", " 1000 ", session) +
+                                          status_lines(" 1 ", " 0 ", " 12 ") + c.lines)
             << show_bytes(outcome.run.output);
         ExpectedScreen expected(data);
         expected.load_palette(1);
@@ -353,7 +368,8 @@ TEST_F(InspectorTest, HeaderBeyondTheEndLeavesTheOldPictureWithFreshStatusLines)
     write_data(data);
     const Session session{.keys = "x"};
     const Outcome outcome = run(session);
-    EXPECT_EQ(outcome.run.output, start_lines("PIC.DAT", " 1000 ", session) + status_lines(" 1 ", " 0 ", " 320 ") +
+    EXPECT_EQ(outcome.run.output, start_lines("PIC.DAT", " 1000 ", session) +
+                                      status_lines(" 1 ", " 0 ", " 320 ") +
                                       status_lines(" 1 ", " 64000 ", " 320 "))
         << show_bytes(outcome.run.output);
     ExpectedScreen expected(data);
@@ -375,8 +391,8 @@ TEST_F(InspectorTest, QuitKeysEndAtOnceFromEitherView) {
         SCOPED_TRACE(c.keys);
         const Session session{.keys = c.keys};
         const Outcome outcome = run(session);
-        EXPECT_EQ(outcome.run.output,
-                  start_lines("PIC.DAT", " 69000 ", session) + status_lines(" 1 ", " 0 ", " 320 ") + "\r\n")
+        EXPECT_EQ(outcome.run.output, start_lines("PIC.DAT", " 69000 ", session) +
+                                          status_lines(" 1 ", " 0 ", " 320 ") + "\r\n")
             << show_bytes(outcome.run.output);
         ExpectedScreen expected(data);
         expected.load_palette(1);
@@ -401,7 +417,8 @@ TEST_F(InspectorTest, StatusLinesOfTheLastKeyReachARedirectedOutputWhileKeysAreA
         setsid();
         if (chdir(directory_.path().c_str()) != 0) _exit(127);
         setenv("ZORVANIK_DISPLAY", "headless", 1);
-        execl(zorvanik_path().c_str(), zorvanik_path().c_str(), "PIC.DAT", static_cast<char*>(nullptr));
+        execl(zorvanik_path().c_str(), zorvanik_path().c_str(), "PIC.DAT",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(input[0]);
@@ -412,7 +429,8 @@ TEST_F(InspectorTest, StatusLinesOfTheLastKeyReachARedirectedOutputWhileKeysAreA
     const std::string awaited = status_lines(" 1 ", " 1 ", " 320 ");
     std::string received;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (received.find(awaited) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (received.find(awaited) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
         pollfd readable{output[0], POLLIN, 0};
         if (poll(&readable, 1, 100) <= 0) continue;
         char buffer[4096];
@@ -479,11 +497,12 @@ TEST_F(InspectorTest, SkippingReplacedPicturesChangesNoOutputByteNorTheSnapshot)
         Outcome outcomes[2];
         for (int every = 0; every < 2; ++every) {
             std::filesystem::remove(snapshot);
-            ProgramCall call{.program = zorvanik_path(),
-                             .arguments = {session.argument},
-                             .input = session.palette_reply + "\r" + session.width_reply + "\r" + session.keys,
-                             .environment = {{"ZORVANIK_DISPLAY", "headless"}, {"ZORVANIK_SNAPSHOT", snapshot}},
-                             .directory = directory_.path()};
+            ProgramCall call{
+                .program = zorvanik_path(),
+                .arguments = {session.argument},
+                .input = session.palette_reply + "\r" + session.width_reply + "\r" + session.keys,
+                .environment = {{"ZORVANIK_DISPLAY", "headless"}, {"ZORVANIK_SNAPSHOT", snapshot}},
+                .directory = directory_.path()};
             if (every == 1) call.environment["ZORVANIK_PRESENT"] = "every";
             outcomes[every] = {run_redirected(call), read_rgb_png(snapshot)};
         }
@@ -499,7 +518,7 @@ TEST_F(InspectorTest, SkippingReplacedPicturesChangesNoOutputByteNorTheSnapshot)
 // answering the questions that the console and the display ask as a
 // terminal without sixels would.
 class InspectorTerminal {
-public:
+  public:
     InspectorTerminal(const std::string& directory, bool every_picture) {
         winsize size{};
         size.ws_col = 80;
@@ -509,10 +528,12 @@ public:
             if (chdir(directory.c_str()) != 0) _exit(127);
             setenv("ZORVANIK_DISPLAY", "terminal", 1);
             setenv("TERM", "xterm-256color", 1);
-            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "KITTY_WINDOW_ID", "TMUX", "STY", "ZORVANIK_PRESENT"})
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "KITTY_WINDOW_ID", "TMUX", "STY",
+                                     "ZORVANIK_PRESENT"})
                 unsetenv(name);
             if (every_picture) setenv("ZORVANIK_PRESENT", "every", 1);
-            execl(zorvanik_path().c_str(), zorvanik_path().c_str(), "PIC.DAT", static_cast<char*>(nullptr));
+            execl(zorvanik_path().c_str(), zorvanik_path().c_str(), "PIC.DAT",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -524,11 +545,14 @@ public:
         if (master_ >= 0) close(master_);
     }
 
-    void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void type(const std::string& keys) {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
 
     // Reads until `text` has come, or until nothing has come for `quiet`
     // when the text is empty.
-    void read_until(const std::string& text, std::chrono::milliseconds quiet = std::chrono::milliseconds(1500)) {
+    void read_until(const std::string& text,
+                    std::chrono::milliseconds quiet = std::chrono::milliseconds(1500)) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < give_up) {
             if (!text.empty() && output_.find(text) != std::string::npos) return;
@@ -542,9 +566,12 @@ public:
             if (count <= 0) return;
             const std::size_t scanned = output_.size() >= 3 ? output_.size() - 3 : 0;
             output_.append(buffer, static_cast<std::size_t>(count));
-            for (const auto& [question, reply] : {std::pair<std::string, std::string>{"\x1b[6n", "\x1b[25;1R"},
-                                                 std::pair<std::string, std::string>{"\x1b[c", "\x1b[?62;22c"}}) {
-                for (std::size_t at = scanned; (at = output_.find(question, at)) != std::string::npos; ++at) type(reply);
+            for (const auto& [question, reply] :
+                 {std::pair<std::string, std::string>{"\x1b[6n", "\x1b[25;1R"},
+                  std::pair<std::string, std::string>{"\x1b[c", "\x1b[?62;22c"}}) {
+                for (std::size_t at = scanned;
+                     (at = output_.find(question, at)) != std::string::npos; ++at)
+                    type(reply);
             }
         }
     }
@@ -559,7 +586,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-private:
+  private:
     int master_ = -1;
     pid_t child_ = -1;
     std::string output_;
@@ -628,14 +655,16 @@ TEST_F(InspectorTest, KeysTypedAtATerminalWhileTheOutputGoesToAFileEndTheSameWay
             setenv("ZORVANIK_SNAPSHOT", snapshot.c_str(), 1);
             unsetenv("ZORVANIK_PRESENT");
             if (every == 1) setenv("ZORVANIK_PRESENT", "every", 1);
-            execl(zorvanik_path().c_str(), zorvanik_path().c_str(), "PIC.DAT", static_cast<char*>(nullptr));
+            execl(zorvanik_path().c_str(), zorvanik_path().c_str(), "PIC.DAT",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         ASSERT_GT(child, 0);
         // Waits until the output file holds `text`.
         const auto wait_for_output = [&](const std::string& text) {
             const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (read_file(output).find(text) == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+            while (read_file(output).find(text) == std::string::npos &&
+                   std::chrono::steady_clock::now() < give_up) {
                 // The terminal's echo and questions are not looked at.
                 char buffer[4096];
                 pollfd readable{master, POLLIN, 0};
@@ -678,7 +707,8 @@ TEST_F(InspectorTest, KeysTypedAtATerminalWhileTheOutputGoesToAFileEndTheSameWay
 
 TEST_F(InspectorTest, EmptyCommandLinePrintsSixLinesAndTouchesNeitherFilesNorScreen) {
     const Outcome outcome = run({.argument = "", .keys = "q"});
-    EXPECT_EQ(outcome.run.output, banner + "Usage : zorvanik.exe [filename]\r\n\r\n") << show_bytes(outcome.run.output);
+    EXPECT_EQ(outcome.run.output, banner + "Usage : zorvanik.exe [filename]\r\n\r\n")
+        << show_bytes(outcome.run.output);
     EXPECT_FALSE(outcome.snapshot.has_value()) << "the graphics screen was entered";
     EXPECT_TRUE(std::filesystem::is_empty(directory_.path()));
 }
@@ -688,7 +718,8 @@ TEST_F(InspectorTest, LowerCaseNameIsShownAndOpenedInUpperCase) {
     write_data(data, "pic.dat");
     const Session session{.argument = "pic.dat"};
     const Outcome outcome = run(session);
-    EXPECT_EQ(outcome.run.output, start_lines("PIC.DAT", " 5000 ", session) + status_lines(" 1 ", " 0 ", " 320 "))
+    EXPECT_EQ(outcome.run.output,
+              start_lines("PIC.DAT", " 5000 ", session) + status_lines(" 1 ", " 0 ", " 320 "))
         << show_bytes(outcome.run.output);
     ExpectedScreen expected(data);
     expected.load_palette(1);

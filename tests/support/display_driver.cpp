@@ -16,9 +16,9 @@
 
 #include "common/console.h"
 #include "common/program_end.h"
-#include "terminal/tool_start.h"
 #include "display/display.h"
 #include "support/key_text.h"
+#include "terminal/tool_start.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ void poll_keys() {
             ++darker;
             for (int entry = 0; entry < 256; ++entry) {
                 int level = std::max(0, 63 - 8 * darker - entry % 16);
-                set_palette_entry(static_cast<std::int16_t>(entry), level * 65536 + (entry / 4) * 256);
+                set_palette_entry(static_cast<std::int16_t>(entry),
+                                  level * 65536 + (entry / 4) * 256);
             }
         }
     }
@@ -59,7 +60,8 @@ void poll_keys() {
 
 std::pair<int, int> two_numbers(std::string_view text) {
     std::size_t comma = text.find(',');
-    return {std::stoi(std::string(text.substr(0, comma))), std::stoi(std::string(text.substr(comma + 1)))};
+    return {std::stoi(std::string(text.substr(0, comma))),
+            std::stoi(std::string(text.substr(comma + 1)))};
 }
 
 }  // namespace
@@ -88,7 +90,8 @@ int main(int argc, char** argv) {
         } else if (step == "keys") {
             poll_keys();
         } else if (step.starts_with("nap:")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(std::string(argument))));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::stoi(std::string(argument))));
         } else if (step == "end") {
             end_program();
         }

@@ -9,7 +9,7 @@ namespace game_file {
 namespace {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 1) {}
     std::uint32_t next() {
         state_ ^= state_ << 13;
@@ -20,16 +20,19 @@ public:
     int below(int bound) { return static_cast<int>(next() % static_cast<std::uint32_t>(bound)); }
     int between(int low, int high) { return low + below(high - low + 1); }
 
-private:
+  private:
     std::uint32_t state_;
 };
 
 int clamp_level(double level) { return std::clamp(static_cast<int>(std::lround(level)), 0, 31); }
 
-Colour random_colour(Random& random) { return {random.below(32), random.below(32), random.below(32)}; }
+Colour random_colour(Random& random) {
+    return {random.below(32), random.below(32), random.below(32)};
+}
 
 Colour mix(Colour a, Colour b, double share) {
-    return {clamp_level(a.red + (b.red - a.red) * share), clamp_level(a.green + (b.green - a.green) * share),
+    return {clamp_level(a.red + (b.red - a.red) * share),
+            clamp_level(a.green + (b.green - a.green) * share),
             clamp_level(a.blue + (b.blue - a.blue) * share)};
 }
 
@@ -48,7 +51,8 @@ std::uint16_t word_of(Colour colour) {
 
 Scene draw_scene(int width_px, int height_px, std::uint32_t seed) {
     Random random(seed);
-    Scene scene{width_px, height_px, std::vector<Colour>(static_cast<std::size_t>(width_px) * height_px)};
+    Scene scene{width_px, height_px,
+                std::vector<Colour>(static_cast<std::size_t>(width_px) * height_px)};
     const Colour sky_top = random_colour(random);
     const Colour sky_bottom = random_colour(random);
     const Colour hill_near = random_colour(random);
@@ -61,7 +65,8 @@ Scene draw_scene(int width_px, int height_px, std::uint32_t seed) {
     };
     std::vector<Ball> balls;
     for (int k = 0, count = random.between(2, 5); k < count; ++k) {
-        balls.push_back({static_cast<double>(random.below(width_px)), static_cast<double>(random.below(height_px)),
+        balls.push_back({static_cast<double>(random.below(width_px)),
+                         static_cast<double>(random.below(height_px)),
                          4.0 + random.below(std::max(2, std::min(width_px, height_px) / 4)),
                          random_colour(random), random_colour(random)});
     }
@@ -72,13 +77,16 @@ Scene draw_scene(int width_px, int height_px, std::uint32_t seed) {
     const Colour cloud = random_colour(random);
     for (int y = 0; y < height_px; ++y) {
         for (int x = 0; x < width_px; ++x) {
-            const double ground = hill_line + height_px * 0.08 * std::sin(x * wave / width_px * 3.14159) +
+            const double ground = hill_line +
+                                  height_px * 0.08 * std::sin(x * wave / width_px * 3.14159) +
                                   height_px * 0.03 * std::sin(x * 0.13 + 1.7);
             const double clouds = 0.5 + 0.25 * std::sin(x * cloud_x + 2 * std::sin(y * cloud_y)) +
                                   0.25 * std::sin(y * cloud_y * 1.7 + x * cloud_x * 0.6);
-            Colour colour = y < ground ? mix(mix(sky_top, sky_bottom, y / ground), cloud, clouds * 0.6)
-                                       : mix(mix(hill_far, hill_near, (y - ground) / std::max(1.0, height_px - ground)),
-                                             cloud, 0.3 * (0.5 + 0.5 * std::sin(x * 0.31 + y * 0.17)));
+            Colour colour = y < ground
+                                ? mix(mix(sky_top, sky_bottom, y / ground), cloud, clouds * 0.6)
+                                : mix(mix(hill_far, hill_near,
+                                          (y - ground) / std::max(1.0, height_px - ground)),
+                                      cloud, 0.3 * (0.5 + 0.5 * std::sin(x * 0.31 + y * 0.17)));
             for (const Ball& ball : balls) {
                 const double dx = x - ball.x;
                 const double dy = y - ball.y;
@@ -86,8 +94,8 @@ Scene draw_scene(int width_px, int height_px, std::uint32_t seed) {
                 if (reach <= 1) colour = mix(ball.lit, ball.dark, reach);
             }
             const int grain = random.below(4) == 0 ? random.below(3) - 1 : 0;
-            colour = {std::clamp(colour.red + grain, 0, 31), std::clamp(colour.green + grain, 0, 31),
-                      std::clamp(colour.blue, 0, 31)};
+            colour = {std::clamp(colour.red + grain, 0, 31),
+                      std::clamp(colour.green + grain, 0, 31), std::clamp(colour.blue, 0, 31)};
             scene.pixels[static_cast<std::size_t>(y) * width_px + x] = colour;
         }
     }
@@ -110,7 +118,8 @@ Palette palette_for(const Scene& scene, int colours, std::uint32_t seed) {
             if (static_cast<int>(chosen.size()) >= colours) break;
             if (std::find(chosen.begin(), chosen.end(), word) != chosen.end()) continue;
             bool near = false;
-            for (std::uint16_t taken : chosen) near = near || distance(colour_of(taken), colour_of(word)) < spacing;
+            for (std::uint16_t taken : chosen)
+                near = near || distance(colour_of(taken), colour_of(word)) < spacing;
             if (!near) chosen.push_back(word);
         }
     }
@@ -120,7 +129,8 @@ Palette palette_for(const Scene& scene, int colours, std::uint32_t seed) {
         if (std::find(chosen.begin(), chosen.end(), word) == chosen.end()) chosen.push_back(word);
     }
     for (std::size_t k = chosen.size(); k > 1; --k) {
-        std::swap(chosen[k - 1], chosen[static_cast<std::size_t>(random.below(static_cast<int>(k)))]);
+        std::swap(chosen[k - 1],
+                  chosen[static_cast<std::size_t>(random.below(static_cast<int>(k)))]);
     }
     Palette palette{};
     std::copy(chosen.begin(), chosen.end(), palette.begin());
@@ -137,7 +147,8 @@ std::vector<std::uint8_t> indexed_pixels(const Scene& scene, const Palette& pale
         if (found == nearest.end()) {
             int best = 0;
             for (int entry = 1; entry < colours; ++entry) {
-                if (distance(colour, colour_of(palette[entry])) < distance(colour, colour_of(palette[best]))) {
+                if (distance(colour, colour_of(palette[entry])) <
+                    distance(colour, colour_of(palette[best]))) {
                     best = entry;
                 }
             }
@@ -155,9 +166,13 @@ std::vector<std::uint16_t> direct_pixels(const Scene& scene) {
     return words;
 }
 
-void Builder::add_bytes(const std::vector<std::uint8_t>& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+void Builder::add_bytes(const std::vector<std::uint8_t>& bytes) {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
 
-void Builder::add_text(const std::string& text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+void Builder::add_text(const std::string& text) {
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+}
 
 void Builder::add_directory(int entries, std::uint32_t seed) {
     Random random(seed);
@@ -166,8 +181,10 @@ void Builder::add_directory(int entries, std::uint32_t seed) {
         std::string name = "FILE" + std::to_string(k) + ".BIN";
         name.resize(8, '\0');
         add_text(name);
-        for (int byte = 0; byte < 4; ++byte) bytes_.push_back(static_cast<std::uint8_t>(random.below(256)));
-        for (int byte = 0; byte < 4; ++byte) bytes_.push_back(static_cast<std::uint8_t>(byte < 2 ? random.below(256) : 0));
+        for (int byte = 0; byte < 4; ++byte)
+            bytes_.push_back(static_cast<std::uint8_t>(random.below(256)));
+        for (int byte = 0; byte < 4; ++byte)
+            bytes_.push_back(static_cast<std::uint8_t>(byte < 2 ? random.below(256) : 0));
     }
 }
 
@@ -181,12 +198,15 @@ void Builder::add_sound(int count, std::uint32_t seed) {
     const double first = 0.01 + random.below(100) / 2000.0;
     const double second = 0.07 + random.below(100) / 700.0;
     for (int k = 0; k < count; ++k) {
-        const double level = 128 + 60 * std::sin(k * first) + 30 * std::sin(k * second) + random.below(9) - 4;
+        const double level =
+            128 + 60 * std::sin(k * first) + 30 * std::sin(k * second) + random.below(9) - 4;
         bytes_.push_back(static_cast<std::uint8_t>(std::clamp(static_cast<int>(level), 0, 255)));
     }
 }
 
-void Builder::add_zeros(int count) { bytes_.insert(bytes_.end(), static_cast<std::size_t>(count), 0); }
+void Builder::add_zeros(int count) {
+    bytes_.insert(bytes_.end(), static_cast<std::size_t>(count), 0);
+}
 
 std::int64_t Builder::add_palette(const Palette& palette) {
     const std::int64_t offset = size();

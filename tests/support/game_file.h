@@ -43,7 +43,7 @@ std::vector<std::uint8_t> indexed_pixels(const Scene& scene, const Palette& pale
 std::vector<std::uint16_t> direct_pixels(const Scene& scene);
 
 class Builder {
-public:
+  public:
     std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
@@ -61,7 +61,7 @@ public:
     std::int64_t add_indexed(const std::vector<std::uint8_t>& pixels);
     std::int64_t add_direct(const std::vector<std::uint16_t>& pixels);
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };
 

@@ -22,7 +22,7 @@
 // headless graphics screen, with the console's text going to the picture's
 // text layer. Raised errors are thrown, so that a test can see them.
 class InspectorFixture : public ::testing::Test {
-protected:
+  protected:
     InspectorFixture() {
         use_memory_console(80, 25);
         inspector = InspectorState{};
@@ -48,13 +48,13 @@ protected:
         return text;
     }
 
-private:
+  private:
     ScopedFailureHandler raised_errors_thrown_;
 
-protected:
+  protected:
     ScopedTempDir directory_;
 
-private:
+  private:
     ClosedFilesAtEnd closed_files_;
     // Left before the files are closed.
     HeadlessDisplay display_;

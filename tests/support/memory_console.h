@@ -9,9 +9,12 @@
 // An in-memory text screen for the console: the cells it shows, the bytes
 // it would send to redirected output, and the bells it rang.
 class MemoryConsole final : public ConsoleSink {
-public:
+  public:
     MemoryConsole(int columns, int rows, TextPosition start = {1, 1}, bool bytes = false)
-        : columns_(columns), rows_(rows), start_(start), bytes_(bytes),
+        : columns_(columns),
+          rows_(rows),
+          start_(start),
+          bytes_(bytes),
           cells_(static_cast<std::size_t>(columns * rows), '.') {}
 
     // Row `row` (from 1) as text; cells never written show as '.'.
@@ -33,15 +36,18 @@ public:
     void put_glyph(std::uint8_t code, TextPosition cell) override {
         if (bytes_) written_ += static_cast<char>(code);
         if (cell.row >= 1 && cell.row <= rows_ && cell.column >= 1 && cell.column <= columns_)
-            cells_[static_cast<std::size_t>((cell.row - 1) * columns_ + cell.column - 1)] = static_cast<char>(code);
+            cells_[static_cast<std::size_t>((cell.row - 1) * columns_ + cell.column - 1)] =
+                static_cast<char>(code);
     }
     void scroll_window() override {
         ++scrolls_;
         int bottom = (window_rows_ > 0 ? window_rows_ : rows_) - 1;
         for (int r = 1; r < bottom; ++r)
             for (int c = 0; c < columns_; ++c)
-                cells_[static_cast<std::size_t>((r - 1) * columns_ + c)] = cells_[static_cast<std::size_t>(r * columns_ + c)];
-        for (int c = 0; c < columns_; ++c) cells_[static_cast<std::size_t>((bottom - 1) * columns_ + c)] = ' ';
+                cells_[static_cast<std::size_t>((r - 1) * columns_ + c)] =
+                    cells_[static_cast<std::size_t>(r * columns_ + c)];
+        for (int c = 0; c < columns_; ++c)
+            cells_[static_cast<std::size_t>((bottom - 1) * columns_ + c)] = ' ';
     }
     void clear_window() override {
         int bottom = (window_rows_ > 0 ? window_rows_ : rows_) - 1;
@@ -68,7 +74,7 @@ public:
     // per pixel, so tests change files between pixels here.
     std::function<void()> at_line_end;
 
-private:
+  private:
     int columns_;
     int rows_;
     int window_rows_ = 0;

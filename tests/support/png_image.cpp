@@ -9,7 +9,8 @@ namespace {
 
 // `image` has begun reading.
 std::optional<RgbImage> finish_rgb_png(png_image& image) {
-    if ((image.format & PNG_FORMAT_FLAG_COLOR) == 0 || (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 ||
+    if ((image.format & PNG_FORMAT_FLAG_COLOR) == 0 ||
+        (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 ||
         (image.format & PNG_FORMAT_FLAG_LINEAR) != 0) {
         png_image_free(&image);
         return std::nullopt;
@@ -38,7 +39,8 @@ std::optional<RgbImage> read_rgb_png(const std::string& path) {
 std::optional<RgbImage> decode_rgb_png(const std::string& bytes) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return std::nullopt;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0)
+        return std::nullopt;
     return finish_rgb_png(image);
 }
 
@@ -50,8 +52,9 @@ std::string compare_with_golden(const std::string& actual_path, const std::strin
     if (!golden) {
         difference = "no golden picture " + golden_path;
     } else if (golden->width != actual->width || golden->height != actual->height) {
-        difference = "size " + std::to_string(actual->width) + "x" + std::to_string(actual->height) + ", golden " +
-                     std::to_string(golden->width) + "x" + std::to_string(golden->height);
+        difference = "size " + std::to_string(actual->width) + "x" +
+                     std::to_string(actual->height) + ", golden " + std::to_string(golden->width) +
+                     "x" + std::to_string(golden->height);
     } else {
         for (std::size_t i = 0; i < actual->rgb.size(); ++i) {
             if (actual->rgb[i] == golden->rgb[i]) continue;
@@ -64,6 +67,7 @@ std::string compare_with_golden(const std::string& actual_path, const std::strin
     if (difference.empty()) return {};
     std::filesystem::path written = golden_path;
     written.replace_filename(written.stem().string() + "-ACTUAL.png");
-    std::filesystem::copy_file(actual_path, written, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(actual_path, written,
+                               std::filesystem::copy_options::overwrite_existing);
     return difference + "; the actual picture is " + written.string();
 }

@@ -27,7 +27,8 @@ using Clock = std::chrono::steady_clock;
     for (int descriptor : call.closed_descriptors) close(descriptor);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(call.program.c_str()));
-    for (const std::string& argument : call.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : call.arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(call.program.c_str(), argv.data());
     _exit(127);
@@ -55,13 +56,15 @@ int wait_status(pid_t child, bool& timed_out, Clock::time_point deadline) {
 
 ProgramRun run_redirected(const ProgramCall& call) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+        throw std::runtime_error("pipe");
     pid_t child = fork();
     if (child == 0) {
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
-        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            close(fd);
         setsid();  // no controlling terminal: the program sees none
         exec_program(call);
     }
@@ -80,7 +83,8 @@ ProgramRun run_redirected(const ProgramCall& call) {
     const auto deadline = Clock::now() + call.timeout;
     bool out_open = true, err_open = true;
     while (out_open || err_open) {
-        pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_pipe[1], POLLOUT, 0}};
+        pollfd fds[3] = {
+            {out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_pipe[1], POLLOUT, 0}};
         int count = in_pipe[1] >= 0 ? 3 : 2;
         if (!out_open) fds[0].fd = -1;
         if (!err_open) fds[1].fd = -1;
@@ -89,11 +93,17 @@ ProgramRun run_redirected(const ProgramCall& call) {
         char buffer[65536];
         if (fds[0].revents != 0) {
             ssize_t n = read(out_pipe[0], buffer, sizeof buffer);
-            if (n > 0) run.output.append(buffer, static_cast<std::size_t>(n)); else out_open = false;
+            if (n > 0)
+                run.output.append(buffer, static_cast<std::size_t>(n));
+            else
+                out_open = false;
         }
         if (fds[1].revents != 0) {
             ssize_t n = read(err_pipe[0], buffer, sizeof buffer);
-            if (n > 0) run.errors.append(buffer, static_cast<std::size_t>(n)); else err_open = false;
+            if (n > 0)
+                run.errors.append(buffer, static_cast<std::size_t>(n));
+            else
+                err_open = false;
         }
         if (count == 3 && fds[2].revents != 0) {
             ssize_t n = write(in_pipe[1], call.input.data() + fed, call.input.size() - fed);
@@ -144,17 +154,20 @@ ProgramRun run_in_terminal(const TerminalCall& terminal) {
             for (std::size_t at; (at = run.output.find("\x1b[6n", scanned)) != std::string::npos;) {
                 scanned = at + 4;
                 if (terminal.answer_cursor_row > 0) {
-                    std::string reply = "\x1b[" + std::to_string(terminal.answer_cursor_row) + ";1R";
+                    std::string reply =
+                        "\x1b[" + std::to_string(terminal.answer_cursor_row) + ";1R";
                     ssize_t ignored = write(master, reply.data(), reply.size());
                     (void)ignored;
                 }
             }
         }
-        if (!waiting_for_output.empty() && run.output.find(waiting_for_output) != std::string::npos) {
+        if (!waiting_for_output.empty() &&
+            run.output.find(waiting_for_output) != std::string::npos) {
             waiting_for_output.clear();
             next_piece_at = Clock::now() + terminal.pause;
         }
-        if (waiting_for_output.empty() && next_piece < pieces.size() && Clock::now() >= next_piece_at) {
+        if (waiting_for_output.empty() && next_piece < pieces.size() &&
+            Clock::now() >= next_piece_at) {
             const std::string& piece = pieces[next_piece++];
             ssize_t ignored = write(master, piece.data(), piece.size());
             (void)ignored;
@@ -180,8 +193,10 @@ ProgramRun run_in_terminal(const TerminalCall& terminal) {
                 run.output.append(buffer, static_cast<std::size_t>(n));
             }
             close(master);
-            if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
-            else if (WIFSIGNALED(status)) run.exit_status = 128 + WTERMSIG(status);
+            if (WIFEXITED(status))
+                run.exit_status = WEXITSTATUS(status);
+            else if (WIFSIGNALED(status))
+                run.exit_status = 128 + WTERMSIG(status);
             return run;
         }
     }
@@ -199,7 +214,8 @@ std::string prompt_probe_path() { return PROMPT_PROBE_PATH; }
 std::string display_driver_path() { return DISPLAY_DRIVER_PATH; }
 
 ScopedTempDir::ScopedTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvanik-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zorvanik-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     path_ = pattern;
 }

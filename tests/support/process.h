@@ -8,21 +8,21 @@
 // Runs a built program for end-to-end tests and collects what it did.
 
 struct ProgramRun {
-    std::string output;     // everything written to standard output (or the terminal)
-    std::string errors;     // standard error (empty under a pseudo-terminal)
-    int exit_status = -1;   // the exit code, or 128 + signal number
+    std::string output;    // everything written to standard output (or the terminal)
+    std::string errors;    // standard error (empty under a pseudo-terminal)
+    int exit_status = -1;  // the exit code, or 128 + signal number
     bool timed_out = false;
 };
 
 struct ProgramCall {
-    std::string program;                        // path of the executable
-    std::vector<std::string> arguments;         // after the program name
-    std::string input;                          // fed to standard input, then closed
+    std::string program;                             // path of the executable
+    std::vector<std::string> arguments;              // after the program name
+    std::string input;                               // fed to standard input, then closed
     std::map<std::string, std::string> environment;  // added to (and overriding) ours
-    std::string directory;                      // working directory; empty: ours
+    std::string directory;                           // working directory; empty: ours
     std::chrono::milliseconds timeout{20000};
-    std::vector<int> closed_descriptors;        // closed before the program starts
-    std::vector<int> ignored_signals;           // ignored when it starts, as nohup leaves them
+    std::vector<int> closed_descriptors;  // closed before the program starts
+    std::vector<int> ignored_signals;     // ignored when it starts, as nohup leaves them
 };
 
 // Standard input, output and error redirected to pipes.
@@ -63,7 +63,7 @@ std::string prompt_probe_path();
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the value goes.
 class ScopedTempDir {
-public:
+  public:
     ScopedTempDir();
     ~ScopedTempDir();
     ScopedTempDir(const ScopedTempDir&) = delete;
@@ -72,7 +72,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

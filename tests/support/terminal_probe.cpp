@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "terminal/terminal_guard.h"
 #include "display/display_backend.h"
 #include "display/screen_model.h"
 #include "support/key_text.h"
+#include "terminal/terminal_guard.h"
 
 namespace {
 
@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
         const std::string name = step.substr(0, colon);
         const std::string value = colon == std::string::npos ? "" : step.substr(colon + 1);
         if (name == "start") {
-            StartResult started =
-                backend->start(value == "stdin" ? KeyInput::from_standard_input : KeyInput::from_backend);
+            StartResult started = backend->start(value == "stdin" ? KeyInput::from_standard_input
+                                                                  : KeyInput::from_backend);
             if (!started.started()) {
                 std::fprintf(stderr, "%s\n", started.failure_reason.c_str());
                 return 3;
@@ -89,11 +89,13 @@ int main(int argc, char** argv) {
         } else if (name == "fill") {
             std::vector<int> n = numbers_of(value);
             for (int y = n[1]; y < n[3]; ++y)
-                for (int x = n[0]; x < n[2]; ++x) model.set_point(x, y, static_cast<std::uint8_t>(n[4]));
+                for (int x = n[0]; x < n[2]; ++x)
+                    model.set_point(x, y, static_cast<std::uint8_t>(n[4]));
         } else if (name == "palette") {
             std::vector<int> n = numbers_of(value);
-            model.set_palette_entry(n[0], {static_cast<std::uint8_t>(n[1]), static_cast<std::uint8_t>(n[2]),
-                                           static_cast<std::uint8_t>(n[3])});
+            model.set_palette_entry(
+                n[0], {static_cast<std::uint8_t>(n[1]), static_cast<std::uint8_t>(n[2]),
+                       static_cast<std::uint8_t>(n[3])});
         } else if (name == "text") {
             std::size_t first = value.find(',');
             std::size_t second = value.find(',', first + 1);
@@ -112,7 +114,8 @@ int main(int argc, char** argv) {
         } else if (name == "keys") {
             poll_for(std::chrono::seconds(5), static_cast<std::size_t>(std::atoi(value.c_str())));
         } else if (name == "wait") {
-            poll_for(std::chrono::milliseconds(std::atoi(value.c_str())), static_cast<std::size_t>(-1));
+            poll_for(std::chrono::milliseconds(std::atoi(value.c_str())),
+                     static_cast<std::size_t>(-1));
         } else if (name == "nap") {
             usleep(static_cast<useconds_t>(std::atoi(value.c_str())) * 1000);
         } else if (name == "poll") {

@@ -37,8 +37,10 @@ const char* name_of(Route route) { return route == Route::plain ? "plain" : "few
 class RouteChoice {
   public:
     explicit RouteChoice(Route route) {
-        if (route == Route::plain) setenv("ZORVANIK_PLAIN_FILES", "1", 1);
-        else unsetenv("ZORVANIK_PLAIN_FILES");
+        if (route == Route::plain)
+            setenv("ZORVANIK_PLAIN_FILES", "1", 1);
+        else
+            unsetenv("ZORVANIK_PLAIN_FILES");
     }
     ~RouteChoice() { unsetenv("ZORVANIK_PLAIN_FILES"); }
 };
@@ -153,7 +155,8 @@ class ByteFileRoutes : public testing::Test {
 
 std::string random_bytes(std::mt19937& random, std::size_t size, int limit) {
     std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(std::uniform_int_distribution<int>(0, limit)(random));
+    for (char& byte : bytes)
+        byte = static_cast<char>(std::uniform_int_distribution<int>(0, limit)(random));
     return bytes;
 }
 
@@ -181,8 +184,7 @@ TEST_F(ByteFileRoutes, RandomFilesPaletteLocationsAndHeaders) {
         const bool large = round % 5 == 4;
         const int size = large ? std::uniform_int_distribution<int>(262'000, 700'000)(random)
                                : std::uniform_int_distribution<int>(0, 60)(random);
-        c.data = random_bytes(random, static_cast<std::size_t>(size),
-                              round % 2 == 0 ? 255 : 24);
+        c.data = random_bytes(random, static_cast<std::size_t>(size), round % 2 == 0 ? 255 : 24);
         if (large) {
             // A few thousand pixels at the end, with the palette anywhere.
             c.header = random_location(random, size - 3000, size);

@@ -441,12 +441,14 @@ TEST_F(ByteFile, ReadOnlyMountIsAWriteProtectedMedium) {
         write_file(mounted + "/OLD.RAW", "a");
         if (mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return "no remount";
-        std::string result = "new " + outcome_of([&] { open_for_bytes(mounted + "/NEW.RAW", two); });
+        std::string result =
+            "new " + outcome_of([&] { open_for_bytes(mounted + "/NEW.RAW", two); });
         open_for_bytes(mounted + "/OLD.RAW", two);
         result += ", old read " + std::to_string(read_byte_at(two, at(1)));
         result += ", old write " + outcome_of([&] { write_byte_at(two, at(1), 'b'); });
-        result += ", old write of three " +
-                  outcome_of([&] { write_bytes_at(two, {{at(2), 1}, {at(3), 2}, {at(4), 3}}); });
+        result += ", old write of three " + outcome_of([&] {
+                      write_bytes_at(two, {{at(2), 1}, {at(3), 2}, {at(4), 3}});
+                  });
         return result;
     });
     if (seen == "no mount") GTEST_SKIP() << "no tmpfs can be mounted here";

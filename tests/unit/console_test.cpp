@@ -38,10 +38,10 @@ TEST_F(ConsoleTest, PastTheEdgeWrapsOnlyWhenAnotherCharacterFollows) {
 
 TEST_F(ConsoleTest, ItemThatDoesNotFitStartsOnTheNextRow) {
     MemoryConsole& screen = use_memory_console(20, 5);
-    print_text("Pallete:", LineEnd::no);                            // columns 1-8
-    print_number(16777216, NumberKind::single, LineEnd::yes);        // 14 wide, 12 left
+    print_text("Pallete:", LineEnd::no);                       // columns 1-8
+    print_number(16777216, NumberKind::single, LineEnd::yes);  // 14 wide, 12 left
     print_text("Header :", LineEnd::no);
-    print_number(0, NumberKind::single, LineEnd::yes);               // fits
+    print_number(0, NumberKind::single, LineEnd::yes);  // fits
     EXPECT_EQ(screen.row(1), "Pallete:............");
     EXPECT_EQ(screen.row(2), " 1.677722E+07 ......");
     EXPECT_EQ(screen.row(3), "Header : 0 .........");
@@ -102,8 +102,10 @@ TEST_F(ConsoleTest, ControlCodesAct) {
         {"abc\x1d\x1d", {1, 2}, 0},
         {"\x1d", {1, 1}, 0},
         {"\r\n\x1e", {2, 1}, 0},  // CR and LF each end a line
-        {"\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f",
-         {24, 1}, 0},
+        {"\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f"
+         "\x1f\x1f\x1f\x1f",
+         {24, 1},
+         0},
     };
     for (const Case& c : cases) {
         MemoryConsole& screen = use_memory_console(80, 25);

@@ -27,7 +27,9 @@ ErrorNumber raised_by(auto operation) {
     return ErrorNumber::illegal_function_call;
 }
 
-constexpr std::int32_t palette_value(int red, int green, int blue) { return blue * 65536 + green * 256 + red; }
+constexpr std::int32_t palette_value(int red, int green, int blue) {
+    return blue * 65536 + green * 256 + red;
+}
 
 // Every test starts on a text screen of 80 columns shown in memory, with
 // the headless backend.
@@ -44,7 +46,8 @@ class DisplayTest : public ::testing::Test {
 
     static int points_not_zero(const ScreenModel& model) {
         int count = 0;
-        for (int i = 0; i < screen_width_px * screen_height_px; ++i) count += model.points()[i] != 0;
+        for (int i = 0; i < screen_width_px * screen_height_px; ++i)
+            count += model.points()[i] != 0;
         return count;
     }
 
@@ -72,19 +75,19 @@ TEST_F(DisplayTest, DefaultPaletteIsTheStandardOne) {
         PaletteColour colour;
     };
     const Case cases[] = {
-        {0, {0, 0, 0}},       {1, {0, 0, 42}},      {6, {42, 21, 0}},     {7, {42, 42, 42}},
-        {8, {21, 21, 21}},    {14, {63, 63, 21}},   {15, {63, 63, 63}},   {16, {0, 0, 0}},
-        {17, {5, 5, 5}},      {23, {24, 24, 24}},   {31, {63, 63, 63}},   {32, {0, 0, 63}},
-        {34, {31, 0, 63}},    {36, {63, 0, 63}},    {40, {63, 0, 0}},     {44, {63, 63, 0}},
-        {48, {0, 63, 0}},     {52, {0, 63, 63}},    {55, {0, 16, 63}},    {56, {31, 31, 63}},
-        {80, {45, 45, 63}},   {104, {0, 0, 28}},    {128, {14, 14, 28}},  {152, {20, 20, 28}},
-        {176, {0, 0, 16}},    {200, {8, 8, 16}},    {224, {11, 11, 16}},  {247, {11, 12, 16}},
-        {248, {0, 0, 0}},     {255, {0, 0, 0}},
+        {0, {0, 0, 0}},     {1, {0, 0, 42}},    {6, {42, 21, 0}},    {7, {42, 42, 42}},
+        {8, {21, 21, 21}},  {14, {63, 63, 21}}, {15, {63, 63, 63}},  {16, {0, 0, 0}},
+        {17, {5, 5, 5}},    {23, {24, 24, 24}}, {31, {63, 63, 63}},  {32, {0, 0, 63}},
+        {34, {31, 0, 63}},  {36, {63, 0, 63}},  {40, {63, 0, 0}},    {44, {63, 63, 0}},
+        {48, {0, 63, 0}},   {52, {0, 63, 63}},  {55, {0, 16, 63}},   {56, {31, 31, 63}},
+        {80, {45, 45, 63}}, {104, {0, 0, 28}},  {128, {14, 14, 28}}, {152, {20, 20, 28}},
+        {176, {0, 0, 16}},  {200, {8, 8, 16}},  {224, {11, 11, 16}}, {247, {11, 12, 16}},
+        {248, {0, 0, 0}},   {255, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         PaletteColour got = default_palette()[c.entry];
-        EXPECT_EQ(got, c.colour) << "entry " << c.entry << ": " << int(got.red) << "," << int(got.green) << ","
-                                 << int(got.blue);
+        EXPECT_EQ(got, c.colour) << "entry " << c.entry << ": " << int(got.red) << ","
+                                 << int(got.green) << "," << int(got.blue);
     }
 }
 
@@ -96,22 +99,13 @@ TEST_F(DisplayTest, PlottedPointsRoundTiesToEvenWrapAtSixteenBitsAndDropOffScree
         std::uint8_t index;
     };
     const Case cases[] = {
-        {319, 199, 7, 319, 199, 7},
-        {0, 0, 1, 0, 0, 1},
-        {320, 0, 7, -1, -1, 0},
-        {0, 200, 7, -1, -1, 0},
-        {-1, 0, 7, -1, -1, 0},
-        {0, -0.6L, 7, -1, -1, 0},
+        {319, 199, 7, 319, 199, 7}, {0, 0, 1, 0, 0, 1},       {320, 0, 7, -1, -1, 0},
+        {0, 200, 7, -1, -1, 0},     {-1, 0, 7, -1, -1, 0},    {0, -0.6L, 7, -1, -1, 0},
         {0, -0.5L, 3, 0, 0, 3},  // rounds to -0, which is 0
-        {2.5L, 0, 7, 2, 0, 7},
-        {3.5L, 0, 7, 4, 0, 7},
-        {10.4999L, 20.5L, 7, 10, 20, 7},
-        {65636, 0, 7, 100, 0, 7},
-        {0, 65636, 7, 0, 100, 7},
-        {-65436, 0, 7, 100, 0, 7},
+        {2.5L, 0, 7, 2, 0, 7},      {3.5L, 0, 7, 4, 0, 7},    {10.4999L, 20.5L, 7, 10, 20, 7},
+        {65636, 0, 7, 100, 0, 7},   {0, 65636, 7, 0, 100, 7}, {-65436, 0, 7, 100, 0, 7},
         {32768, 0, 7, -1, -1, 0},  // -32768 after the cut
-        {1, 1, 300, 1, 1, 44},
-        {1, 2, -1, 1, 2, 255},
+        {1, 1, 300, 1, 1, 44},      {1, 2, -1, 1, 2, 255},
     };
     for (const Case& c : cases) {
         enter_text_screen();
@@ -157,11 +151,19 @@ TEST_F(DisplayTest, PaletteValuesAreCheckedAndEntryNumbersCutToEightBits) {
         if (c.changed_entry >= 0) before[c.changed_entry] = c.colour;
         EXPECT_EQ(model.palette(), before) << "entry " << c.entry << " value " << c.value;
     }
-    const std::int32_t refused[] = {64, palette_value(0, 64, 0), palette_value(0, 0, 64), 0x40, 0x80,
-                                    0x01000000, -2, static_cast<std::int32_t>(0x80000000u)};
+    const std::int32_t refused[] = {64,
+                                    palette_value(0, 64, 0),
+                                    palette_value(0, 0, 64),
+                                    0x40,
+                                    0x80,
+                                    0x01000000,
+                                    -2,
+                                    static_cast<std::int32_t>(0x80000000u)};
     for (std::int32_t value : refused) {
         std::array<PaletteColour, palette_entries> before = model.palette();
-        EXPECT_EQ(raised_by([&] { set_palette_entry(4, value); }), ErrorNumber::illegal_function_call) << value;
+        EXPECT_EQ(raised_by([&] { set_palette_entry(4, value); }),
+                  ErrorNumber::illegal_function_call)
+            << value;
         EXPECT_EQ(model.palette(), before) << value;
     }
 }
@@ -183,8 +185,10 @@ TEST_F(DisplayTest, CursorIsCheckedAgainstTheScreenInUse) {
         bool accepted;
     };
     const Case graphics_cases[] = {
-        {25, 40, true}, {1, 1, true}, {0, 1, false}, {26, 1, false}, {1, 0, false},
-        {1, 41, false}, {-1, 1, false}, {300, 1, false}, {7, std::nullopt, true}, {std::nullopt, 9, true},
+        {25, 40, true},          {1, 1, true},    {0, 1, false},
+        {26, 1, false},          {1, 0, false},   {1, 41, false},
+        {-1, 1, false},          {300, 1, false}, {7, std::nullopt, true},
+        {std::nullopt, 9, true},
     };
     graphics();
     place_cursor(3, 5);
@@ -192,9 +196,11 @@ TEST_F(DisplayTest, CursorIsCheckedAgainstTheScreenInUse) {
         TextPosition before = console_position();
         if (c.accepted) {
             place_cursor(c.row, c.column);
-            EXPECT_EQ(console_position(), (TextPosition{c.row.value_or(before.row), c.column.value_or(before.column)}));
+            EXPECT_EQ(console_position(),
+                      (TextPosition{c.row.value_or(before.row), c.column.value_or(before.column)}));
         } else {
-            EXPECT_EQ(raised_by([&] { place_cursor(c.row, c.column); }), ErrorNumber::illegal_function_call);
+            EXPECT_EQ(raised_by([&] { place_cursor(c.row, c.column); }),
+                      ErrorNumber::illegal_function_call);
             EXPECT_EQ(console_position(), before);
         }
     }
@@ -214,17 +220,22 @@ TEST_F(DisplayTest, OnATerminalSmallerThan80By25EveryPlacementOfThatScreenIsVali
     // A row the terminal lacks is the one above the last row of its text
     // window; a column it lacks is its last.
     const Case cases[] = {
-        {80, 8, 10, 1, {6, 1}},  {80, 8, 25, 80, {6, 80}}, {80, 8, 8, 3, {8, 3}},  {20, 5, 10, 1, {3, 1}},
-        {20, 5, 5, 80, {5, 20}}, {20, 5, 4, 21, {4, 20}},  {80, 2, 10, 1, {1, 1}}, {100, 30, 30, 100, {30, 100}},
+        {80, 8, 10, 1, {6, 1}}, {80, 8, 25, 80, {6, 80}},      {80, 8, 8, 3, {8, 3}},
+        {20, 5, 10, 1, {3, 1}}, {20, 5, 5, 80, {5, 20}},       {20, 5, 4, 21, {4, 20}},
+        {80, 2, 10, 1, {1, 1}}, {100, 30, 30, 100, {30, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
         console_ = &use_memory_console(c.columns, c.rows);
         place_cursor(c.row, c.column);
         EXPECT_EQ(console_position(), c.placed);
-        EXPECT_EQ(raised_by([&] { place_cursor(static_cast<std::int16_t>(std::max(25, c.rows) + 1), 1); }),
+        EXPECT_EQ(raised_by([&] {
+                      place_cursor(static_cast<std::int16_t>(std::max(25, c.rows) + 1), 1);
+                  }),
                   ErrorNumber::illegal_function_call);
-        EXPECT_EQ(raised_by([&] { place_cursor(1, static_cast<std::int16_t>(std::max(80, c.columns) + 1)); }),
+        EXPECT_EQ(raised_by([&] {
+                      place_cursor(1, static_cast<std::int16_t>(std::max(80, c.columns) + 1));
+                  }),
                   ErrorNumber::illegal_function_call);
         EXPECT_EQ(raised_by([] { place_cursor(0, 1); }), ErrorNumber::illegal_function_call);
     }
@@ -249,7 +260,8 @@ TEST_F(DisplayTest, ConsoleTextIsDrawnOnThePictureAndWrapsAfterFortyCharacters) 
     place_cursor(3, 1);
     const std::string forty = "0123456789ABCDEFGHIJabcdefghij!#$%&()*+,";
     print_text(forty, LineEnd::no);
-    for (int column = 1; column <= 40; ++column) expect_glyph_in_cell(model, 3, column, forty[column - 1]);
+    for (int column = 1; column <= 40; ++column)
+        expect_glyph_in_cell(model, 3, column, forty[column - 1]);
     EXPECT_EQ(console_position(), (TextPosition{3, 41}));
     print_text("", LineEnd::yes);
     EXPECT_EQ(console_position(), (TextPosition{4, 1}));
@@ -277,8 +289,11 @@ TEST_F(DisplayTest, LineEndOnRowsTwentyFourAndTwentyFiveScrollsTheWindowByEightP
         EXPECT_EQ(console_position(), (TextPosition{24, 1}));
         for (int y = 0; y < 200; ++y) {
             for (int x = 0; x < 320; ++x) {
-                std::uint8_t expected = y < 184 ? before[(y + 8) * 320 + x] : y < 192 ? 0 : before[y * 320 + x];
-                ASSERT_EQ(model.point(x, y), expected) << "from row " << from_row << " at " << x << "," << y;
+                std::uint8_t expected = y < 184   ? before[(y + 8) * 320 + x]
+                                        : y < 192 ? 0
+                                                  : before[y * 320 + x];
+                ASSERT_EQ(model.point(x, y), expected)
+                    << "from row " << from_row << " at " << x << "," << y;
             }
         }
         EXPECT_FALSE(model.cell_character(1, 1).has_value());  // row 2's picture moved there

@@ -26,9 +26,12 @@ struct Truth {
 void expect_first(const std::vector<std::uint8_t>& bytes, const Truth& truth) {
     const std::vector<Candidate> found = find_pictures(bytes);
     ASSERT_FALSE(found.empty());
-    const Candidate expected{truth.kind, truth.palette_offset, truth.header, truth.width_px, truth.height_px, 0};
+    const Candidate expected{truth.kind,     truth.palette_offset, truth.header,
+                             truth.width_px, truth.height_px,      0};
     // The numbers without the score.
-    auto numbers = [](const Candidate& c) { return tsv_line(c).substr(0, tsv_line(c).rfind('\t')); };
+    auto numbers = [](const Candidate& c) {
+        return tsv_line(c).substr(0, tsv_line(c).rfind('\t'));
+    };
     EXPECT_EQ(numbers(found.front()), numbers(expected)) << listing_of(found);
 }
 
@@ -50,7 +53,8 @@ TEST(Finder, IndexedPicturesAmongOtherData) {
         file.add_noise(333, c.seed);
         const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, c.colours));
         file.add_sound(5000, c.seed);
-        expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, c.width_px, c.height_px});
+        expect_first(file.bytes(),
+                     {PictureKind::indexed, palette_offset, header, c.width_px, c.height_px});
     }
 }
 

@@ -16,9 +16,9 @@ TEST_F(KeyLoop, KeysOutsideTheTableChangeNothingOnTheScreen) {
     const ChangeCount before = screen().change_count();
     // No key, a character outside the table, Up (scan code 72), Alt+Q
     // (scan code 16), Ctrl+Q without a character, the character 0.
-    for (const Key& key : {Key{}, character_key('X'), named_key(KeyName::up),
-                           character_key('q', KeyModifiers::alt), character_key('q', KeyModifiers::ctrl),
-                           character_key(0)}) {
+    for (const Key& key :
+         {Key{}, character_key('X'), named_key(KeyName::up), character_key('q', KeyModifiers::alt),
+          character_key('q', KeyModifiers::ctrl), character_key(0)}) {
         EXPECT_EQ(handle_key(key), KeyOutcome::next_pass) << describe_key(key);
     }
     EXPECT_EQ(screen().change_count(), before);

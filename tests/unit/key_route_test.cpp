@@ -24,7 +24,8 @@ TEST_F(KeyRoute, InspectorKeysReachTheHeader) {
         inspector.header = 0;
         inspector.previous_header = 0;
         for (const KeyRun& run : keys_to_header(c.header, c.width_px)) {
-            for (std::int64_t k = 0; k < run.count; ++k) handle_key(character_key(static_cast<std::uint8_t>(run.key)));
+            for (std::int64_t k = 0; k < run.count; ++k)
+                handle_key(character_key(static_cast<std::uint8_t>(run.key)));
         }
         EXPECT_EQ(inspector.header, c.header);
     }

@@ -7,8 +7,10 @@
 namespace {
 
 TEST(Listing, TsvLines) {
-    EXPECT_EQ(tsv_line({PictureKind::indexed, 256, 960, 320, 200, 0.78484}), "indexed\t257\t960\t320\t200\t0.7848\n");
-    EXPECT_EQ(tsv_line({PictureKind::direct, -1, 4097, 77, 9, 1}), "direct\t-\t4097\t77\t9\t1.0000\n");
+    EXPECT_EQ(tsv_line({PictureKind::indexed, 256, 960, 320, 200, 0.78484}),
+              "indexed\t257\t960\t320\t200\t0.7848\n");
+    EXPECT_EQ(tsv_line({PictureKind::direct, -1, 4097, 77, 9, 1}),
+              "direct\t-\t4097\t77\t9\t1.0000\n");
 }
 
 TEST(Listing, ShellQuoting) {
@@ -17,8 +19,8 @@ TEST(Listing, ShellQuoting) {
         const char* quoted;
     };
     for (const Case& c : {Case{"GAME.DAT", "GAME.DAT"}, Case{"dir/a-b_c.dat", "dir/a-b_c.dat"},
-                          Case{"two words", "'two words'"}, Case{"it's", "'it'\\''s'"}, Case{"", "''"},
-                          Case{"rgb:OUT.RAW[0]", "'rgb:OUT.RAW[0]'"}}) {
+                          Case{"two words", "'two words'"}, Case{"it's", "'it'\\''s'"},
+                          Case{"", "''"}, Case{"rgb:OUT.RAW[0]", "'rgb:OUT.RAW[0]'"}}) {
         EXPECT_EQ(shell_quoted(c.text), c.quoted);
     }
 }
@@ -26,11 +28,11 @@ TEST(Listing, ShellQuoting) {
 // A direct-colour picture that starts later is cut out first, since quodex
 // reads colour words from the first byte; one at the start is not.
 TEST(Listing, HowToUseEachKind) {
-    const std::string text = format_listing(
-        "my game.dat", 300000,
-        {{PictureKind::direct, -1, 4097, 77, 9, 0.9}, {PictureKind::indexed, 99, 1109, 77, 61, 0.5},
-         {PictureKind::direct, -1, 0, 320, 200, 0.4}},
-        3);
+    const std::string text = format_listing("my game.dat", 300000,
+                                            {{PictureKind::direct, -1, 4097, 77, 9, 0.9},
+                                             {PictureKind::indexed, 99, 1109, 77, 61, 0.5},
+                                             {PictureKind::direct, -1, 0, 320, 200, 0.4}},
+                                            3);
     EXPECT_EQ(text,
               "my game.dat: 300000 bytes\n"
               "\n"

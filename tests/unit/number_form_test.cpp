@@ -58,9 +58,10 @@ std::string exact_digits(double magnitude, int& point_exponent) {
     double fraction = std::frexp(magnitude, &binary_exponent);
     auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
     binary_exponent -= 53;
-    std::vector<std::uint32_t> number{static_cast<std::uint32_t>(mantissa % 1000000000),
-                                      static_cast<std::uint32_t>(mantissa / 1000000000 % 1000000000),
-                                      static_cast<std::uint32_t>(mantissa / 1000000000 / 1000000000)};
+    std::vector<std::uint32_t> number{
+        static_cast<std::uint32_t>(mantissa % 1000000000),
+        static_cast<std::uint32_t>(mantissa / 1000000000 % 1000000000),
+        static_cast<std::uint32_t>(mantissa / 1000000000 / 1000000000)};
     auto multiply = [&number](std::uint32_t factor) {
         std::uint64_t carry = 0;
         for (std::uint32_t& limb : number) {
@@ -117,12 +118,17 @@ std::string reference_form(double value, std::size_t precision, char letter) {
     int e = exponent - (n - 1);
     std::string out = value < 0 ? "-" : " ";
     if (std::abs(e) <= p && n + e <= p) {
-        if (n + e <= 0) out += "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + digits;
-        else if (e >= 0) out += digits + std::string(static_cast<std::size_t>(e), '0');
-        else out += digits.substr(0, static_cast<std::size_t>(n + e)) + "." + digits.substr(static_cast<std::size_t>(n + e));
+        if (n + e <= 0)
+            out += "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + digits;
+        else if (e >= 0)
+            out += digits + std::string(static_cast<std::size_t>(e), '0');
+        else
+            out += digits.substr(0, static_cast<std::size_t>(n + e)) + "." +
+                   digits.substr(static_cast<std::size_t>(n + e));
     } else {
         char tail[16];
-        std::snprintf(tail, sizeof tail, "%c%c%02d", letter, exponent < 0 ? '-' : '+', std::abs(exponent));
+        std::snprintf(tail, sizeof tail, "%c%c%02d", letter, exponent < 0 ? '-' : '+',
+                      std::abs(exponent));
         out += digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + tail;
     }
     return out + " ";
@@ -180,7 +186,8 @@ TEST(NumberForm, DoublesAgreeWithExactDecimalReference) {
         double value;
         std::memcpy(&value, &pattern, sizeof value);
         if (std::isfinite(value)) values.push_back(value);
-        values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 150));
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11),
+                                    static_cast<int>(random() % 200) - 150));
     }
     // Progress values, position / size * 100, many of them exact decimals.
     for (long long size : {3LL, 65536LL, 1048575LL, 16777230LL, 2147483647LL}) {
@@ -189,7 +196,8 @@ TEST(NumberForm, DoublesAgreeWithExactDecimalReference) {
         }
     }
     for (double value : values) {
-        ASSERT_EQ(format_number(value, NumberKind::double_precision), reference_double(value)) << value;
+        ASSERT_EQ(format_number(value, NumberKind::double_precision), reference_double(value))
+            << value;
     }
 }
 

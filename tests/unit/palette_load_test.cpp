@@ -10,7 +10,8 @@ using PaletteLoad = InspectorFixture;
 
 PaletteColour display_colour_of(int high, int low) {
     const int word = high * 256 + low;
-    return {static_cast<std::uint8_t>(2 * (word & 31) + 1), static_cast<std::uint8_t>(2 * ((word >> 5) & 31) + 1),
+    return {static_cast<std::uint8_t>(2 * (word & 31) + 1),
+            static_cast<std::uint8_t>(2 * ((word >> 5) & 31) + 1),
             static_cast<std::uint8_t>(2 * ((word >> 10) & 31) + 1)};
 }
 
@@ -67,8 +68,10 @@ TEST_F(PaletteLoad, EntriesPastTheEndOfTheFileReadZeros) {
     // every later entry lies wholly past the end.
     inspector.palette_location = 600;
     load_palette();
-    EXPECT_EQ(screen().palette_entry(0), display_colour_of(static_cast<std::uint8_t>(data[599]), 0));
-    for (int entry = 1; entry < 256; ++entry) EXPECT_EQ(screen().palette_entry(entry), (PaletteColour{1, 1, 1}));
+    EXPECT_EQ(screen().palette_entry(0),
+              display_colour_of(static_cast<std::uint8_t>(data[599]), 0));
+    for (int entry = 1; entry < 256; ++entry)
+        EXPECT_EQ(screen().palette_entry(entry), (PaletteColour{1, 1, 1}));
 }
 
 TEST_F(PaletteLoad, PositionBeyondThe32BitRangeIsAnOverflow) {

@@ -29,8 +29,9 @@ TEST(PaletteScan, PlausibilityOfPalettesAndOtherData) {
     const std::vector<std::uint8_t> real = bytes_of({palette.begin(), palette.end()});
     const Palette few = palette_for(scene, 16, 11);
     const std::vector<std::uint8_t> sixteen = bytes_of({few.begin(), few.end()});
-    std::string words = "It was a dark and stormy night; the rain fell in torrents, except at occasional "
-                        "intervals, when it was checked by a violent gust of wind which swept up the streets. ";
+    std::string words =
+        "It was a dark and stormy night; the rain fell in torrents, except at occasional "
+        "intervals, when it was checked by a violent gust of wind which swept up the streets. ";
     while (words.size() < 512) words += words;
     const std::vector<std::uint8_t> text(words.begin(), words.begin() + 512);
     const std::vector<std::uint8_t> zeros(512, 0);
@@ -64,14 +65,17 @@ TEST(PaletteScan, FindsPalettesWhereTheyStart) {
     file.add_bytes(bytes_of({forty.begin(), forty.begin() + 40}));
     file.add_noise(2000, 4);
 
-    const std::vector<PaletteCandidate> found = find_palette_candidates(file.bytes(), 64, PassProgress({}, 0));
+    const std::vector<PaletteCandidate> found =
+        find_palette_candidates(file.bytes(), 64, PassProgress({}, 0));
     struct Expected {
         std::int64_t offset;
         int entries;
     };
-    for (const Expected& expected : {Expected{whole, 256}, Expected{sixteen, 16}, Expected{short_one, 40}}) {
+    for (const Expected& expected :
+         {Expected{whole, 256}, Expected{sixteen, 16}, Expected{short_one, 40}}) {
         const auto at = std::find_if(found.begin(), found.end(), [&](const PaletteCandidate& c) {
-            return std::abs(c.offset - expected.offset) <= 8 && (c.offset - expected.offset) % 2 == 0;
+            return std::abs(c.offset - expected.offset) <= 8 &&
+                   (c.offset - expected.offset) % 2 == 0;
         });
         ASSERT_NE(at, found.end()) << "no candidate at " << expected.offset;
         // A word or two of what follows may have its top bit clear as well.

@@ -34,14 +34,16 @@ TEST(PeriodScan, WidthsOfPictures) {
         const int height = std::max(40, 20000 / width);
         const Placed placed = picture_among_noise(width, height, static_cast<std::uint32_t>(width));
         const std::int64_t end = placed.header + static_cast<std::int64_t>(width) * height;
-        EXPECT_NEAR(best_period_over(placed.bytes, placed.header, end, Likeness::index, 8), width, 2);
+        EXPECT_NEAR(best_period_over(placed.bytes, placed.header, end, Likeness::index, 8), width,
+                    2);
 
         const std::vector<PeriodicRegion> regions =
             find_byte_periodic_regions(placed.bytes, PeriodScanSettings{}, PassProgress({}, 0));
-        const bool covered = std::any_of(regions.begin(), regions.end(), [&](const PeriodicRegion& region) {
-            return region.first >= placed.header - 1024 && region.last <= end &&
-                   std::abs(region.period_bytes - width) <= 2;
-        });
+        const bool covered =
+            std::any_of(regions.begin(), regions.end(), [&](const PeriodicRegion& region) {
+                return region.first >= placed.header - 1024 && region.last <= end &&
+                       std::abs(region.period_bytes - width) <= 2;
+            });
         EXPECT_TRUE(covered);
     }
 }
@@ -59,14 +61,16 @@ TEST(PeriodScan, RowSpanOfAPicture) {
         auto alike = [&](std::int64_t a, std::int64_t b) {
             const Colour x = colour(a);
             const Colour y = colour(b);
-            return std::abs(x.red - y.red) + std::abs(x.green - y.green) + std::abs(x.blue - y.blue) <= 6;
+            return std::abs(x.red - y.red) + std::abs(x.green - y.green) +
+                       std::abs(x.blue - y.blue) <=
+                   6;
         };
         auto same = [&](std::int64_t a, std::int64_t b) {
             return bytes[static_cast<std::size_t>(a)] == bytes[static_cast<std::size_t>(b)];
         };
         const RowRules rules{alike, same, [](std::int64_t) { return true; }};
-        const RowSpan span = find_row_span(bytes, PixelGrid{0, 1, 77}, placed.header + 1000, placed.header + 2500,
-                                           1280, rules);
+        const RowSpan span = find_row_span(bytes, PixelGrid{0, 1, 77}, placed.header + 1000,
+                                           placed.header + 2500, 1280, rules);
         EXPECT_EQ(span.header, placed.header);
         EXPECT_EQ(span.height_px, 61);
         EXPECT_EQ(span.end, placed.header + 77 * 61);

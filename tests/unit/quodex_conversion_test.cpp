@@ -1,11 +1,9 @@
-#include "quodex/conversion.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include "common/failure.h"
+#include "quodex/conversion.h"
 #include "support/closed_files.h"
 #include "support/memory_console.h"
 #include "support/process.h"
@@ -37,7 +35,8 @@ std::string bytes_at(const std::string& path, off_t offset, std::size_t count) {
 // Counts the progress lines in the bytes of redirected output.
 int count_lines(const std::string& bytes) {
     int lines = 0;
-    for (std::size_t at = 0; (at = bytes.find("% done...   \r\n", at)) != std::string::npos; ++at) ++lines;
+    for (std::size_t at = 0; (at = bytes.find("% done...   \r\n", at)) != std::string::npos; ++at)
+        ++lines;
     return lines;
 }
 
@@ -48,8 +47,8 @@ class QuodexConversion : public ::testing::Test {
   protected:
     ScopedTempDir directory_;
 
-private:
-  ClosedFilesAtEnd closed_files_;
+  private:
+    ClosedFilesAtEnd closed_files_;
 };
 
 // Past 2^24 single precision can no longer step by 3 (the output position)
@@ -86,7 +85,8 @@ TEST_F(QuodexConversion, CountersStayExactPastTwoToTheTwentyFour) {
         open_for_bytes(data, data_file);
         open_for_bytes(output, output_file);
         const std::int64_t first_red = (c.first_input - 1) / 2 * 3 + 1;
-        convert_colour_words({static_cast<Working>(c.first_input), static_cast<Working>(first_red)});
+        convert_colour_words(
+            {static_cast<Working>(c.first_input), static_cast<Working>(first_red)});
         close_file({data_file, output_file});
 
         std::string expected;

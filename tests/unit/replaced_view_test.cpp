@@ -42,7 +42,8 @@ TEST_F(ReplacedView, TheHeaderAfterAKeyIsTheOneTheKeyLoopReaches) {
                 inspector.header = header;
                 inspector.previous_header = header;
                 inspector.width = width;
-                const std::optional<ErrorNumber> error = error_of([&] { handle_key(character_key(static_cast<std::uint8_t>(key))); });
+                const std::optional<ErrorNumber> error =
+                    error_of([&] { handle_key(character_key(static_cast<std::uint8_t>(key))); });
                 const bool header_key = std::string("adwsxADWS").find(key) != std::string::npos;
                 if (!header_key) {
                     EXPECT_FALSE(predicted.has_value());
@@ -199,7 +200,8 @@ TEST_F(ReplacedView, ACoveredViewAndTheNextLeaveTheScreenThatDrawingBothLeaves) 
         SCOPED_TRACE(c.name);
         open_data(c.data());
         const std::int32_t size_bytes = file_size(data_file);
-        const std::optional<PositionCounter> next = header_after_key(character_key(static_cast<std::uint8_t>(c.key[0])), c.header, c.width);
+        const std::optional<PositionCounter> next =
+            header_after_key(character_key(static_cast<std::uint8_t>(c.key[0])), c.header, c.width);
         ASSERT_TRUE(next.has_value());
         ASSERT_EQ(next_view_coverage(c.header, *next, c.width, size_bytes), Coverage::covers);
         std::optional<ScreenState> ends[2];

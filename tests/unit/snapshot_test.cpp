@@ -16,7 +16,8 @@ TEST(Snapshot, ChannelsBecomeBytesRoundedToNearest) {
         std::uint8_t channel;
         std::uint8_t byte;
     };
-    const Case cases[] = {{0, 0}, {1, 4}, {2, 8}, {21, 85}, {32, 130}, {42, 170}, {62, 251}, {63, 255}};
+    const Case cases[] = {{0, 0},    {1, 4},    {2, 8},    {21, 85},
+                          {32, 130}, {42, 170}, {62, 251}, {63, 255}};
     for (const Case& c : cases) EXPECT_EQ(channel_byte(c.channel), c.byte) << int(c.channel);
 }
 
@@ -30,7 +31,8 @@ TEST(Snapshot, LeavingTheGraphicsScreenWritesThePicture) {
     use_memory_console(80, 25);
     enter_graphics_screen();
     for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) plot_point(x, y, static_cast<std::int16_t>((x / 20) + 16 * (y / 13)));
+        for (int x = 0; x < 320; ++x)
+            plot_point(x, y, static_cast<std::int16_t>((x / 20) + 16 * (y / 13)));
     }
     plot_point(-5, 10, 15);
     set_palette_entry(3, 63 * 65536 + 32 * 256 + 1);

@@ -28,8 +28,8 @@ std::vector<Command> commands_in(const std::string& out, std::string& outside) {
             ADD_FAILURE() << "a command without payload or end";
             return commands;
         }
-        commands.push_back(
-            {out.substr(start + 3, semicolon - start - 3), out.substr(semicolon + 1, end - semicolon - 1)});
+        commands.push_back({out.substr(start + 3, semicolon - start - 3),
+                            out.substr(semicolon + 1, end - semicolon - 1)});
         at = end + 2;
     }
     outside += out.substr(at);
@@ -90,7 +90,8 @@ TEST(TerminalKitty, TheScreenGoesAsAPngInChunksOfBase64ThatGiveBackItsColours) {
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const bool last = i + 1 == commands.size();
         const std::string more = last ? "m=0" : "m=1";
-        EXPECT_EQ(commands[i].keys, i == 0 ? placement_keys + "c=64,r=20" + depth_key + more : "q=2," + more);
+        EXPECT_EQ(commands[i].keys,
+                  i == 0 ? placement_keys + "c=64,r=20" + depth_key + more : "q=2," + more);
         if (!last) {
             EXPECT_EQ(commands[i].payload.size(), 4096u);
         }
@@ -104,7 +105,8 @@ TEST(TerminalKitty, TheScreenGoesAsAPngInChunksOfBase64ThatGiveBackItsColours) {
     for (int y = 0; y < screen_height_px; ++y) {
         for (int x = 0; x < screen_width_px; ++x) {
             const PaletteColour colour = model.palette_entry(model.point(x, y));
-            const std::uint8_t* rgb = &image->rgb[(static_cast<std::size_t>(y) * screen_width_px + x) * 3];
+            const std::uint8_t* rgb =
+                &image->rgb[(static_cast<std::size_t>(y) * screen_width_px + x) * 3];
             ASSERT_EQ(rgb[0], channel_byte(colour.red)) << x << "," << y;
             ASSERT_EQ(rgb[1], channel_byte(colour.green)) << x << "," << y;
             ASSERT_EQ(rgb[2], channel_byte(colour.blue)) << x << "," << y;
@@ -129,7 +131,8 @@ TEST(TerminalKitty, TheImageCoversTheCellsOfTheLargestWholeFactorCentred) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
         TerminalKitty kitty;
-        EXPECT_EQ(kitty.set_terminal_size(c.columns, c.rows, c.cell_width_px, c.cell_height_px), c.factor > 0);
+        EXPECT_EQ(kitty.set_terminal_size(c.columns, c.rows, c.cell_width_px, c.cell_height_px),
+                  c.factor > 0);
         EXPECT_EQ(kitty.factor(), c.factor);
         std::string out;
         kitty.present(ScreenModel{}, out, 1 << 20);
@@ -141,7 +144,8 @@ TEST(TerminalKitty, TheImageCoversTheCellsOfTheLargestWholeFactorCentred) {
         }
         ASSERT_EQ(commands.size(), 1u);
         const std::size_t size_at = commands[0].keys.find("c=");
-        const std::string size = commands[0].keys.substr(size_at, commands[0].keys.find(",z") - size_at);
+        const std::string size =
+            commands[0].keys.substr(size_at, commands[0].keys.find(",z") - size_at);
         EXPECT_EQ(outside.substr(8) + " " + size, c.start);
     }
 }
@@ -177,7 +181,8 @@ void draw_text(ScreenModel& model, int row, int column, const std::string& text)
 }
 
 // What `present` sends besides the image.
-std::string text_of_present(TerminalKitty& kitty, const ScreenModel& model, std::size_t budget = 1 << 20) {
+std::string text_of_present(TerminalKitty& kitty, const ScreenModel& model,
+                            std::size_t budget = 1 << 20) {
     std::string out;
     kitty.present(model, out, budget);
     std::string outside;
@@ -196,8 +201,8 @@ TEST(TerminalKitty, TheTextGoesOnLinesBelowTheImageWhereTheTerminalHasRowsToSpar
     draw_text(model, 21, 20, "Wid  9");
     TerminalKitty kitty;
     ASSERT_TRUE(kitty.set_terminal_size(80, 24, 10, 20));
-    EXPECT_EQ(text_of_present(kitty, model),
-              "\x1b[0m\x1b[2J\x1b[1;9H\x1b[21;39H" + white_on_black + "Pal\x1b[22;39HHea\x1b[23;39HWid  9");
+    EXPECT_EQ(text_of_present(kitty, model), "\x1b[0m\x1b[2J\x1b[1;9H\x1b[21;39H" + white_on_black +
+                                                 "Pal\x1b[22;39HHea\x1b[23;39HWid  9");
 
     // The header's text gone, its line stays empty and nothing moves. The
     // image goes whole past the budget, and the cells follow on the next
@@ -254,7 +259,8 @@ TEST(TerminalKitty, WithoutRowsToSpareTheTextGoesOverTheImageWhichShowsNoGlyphsU
         for (int y = 144; y < 152; ++y) {
             for (int x = 152; x < 176; ++x) ASSERT_EQ(red_at(x, y), c.shown_red) << x << "," << y;
         }
-        EXPECT_EQ(red_at(0, 0), channel_byte(c.background.red)) << "entry 0 elsewhere keeps its colour";
+        EXPECT_EQ(red_at(0, 0), channel_byte(c.background.red))
+            << "entry 0 elsewhere keeps its colour";
         EXPECT_EQ(red_at(176, 144), 0) << "entry 1, blue";
     }
 
@@ -263,7 +269,8 @@ TEST(TerminalKitty, WithoutRowsToSpareTheTextGoesOverTheImageWhichShowsNoGlyphsU
     draw_text(model, 19, 20, "P l");
     TerminalKitty kitty;
     ASSERT_TRUE(kitty.set_terminal_size(80, 25, 8, 16));
-    EXPECT_EQ(text_of_present(kitty, model), "\x1b[0m\x1b[2J\x1b[1;1H\x1b[19;39H" + white_on_black + "P l");
+    EXPECT_EQ(text_of_present(kitty, model),
+              "\x1b[0m\x1b[2J\x1b[1;1H\x1b[19;39H" + white_on_black + "P l");
     // Back to the image's own cells, with the terminal's own background.
     for (int x = 152; x < 176; x += 8) model.set_point(x, 144, 1);
     EXPECT_EQ(text_of_present(kitty, model), "\x1b[1;1H\x1b[19;39H\x1b[0m   ");

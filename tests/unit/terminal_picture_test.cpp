@@ -11,7 +11,7 @@ namespace {
 // What a terminal shows after our bytes: enough of one to follow the
 // cursor moves, colours and characters that the picture sends.
 class TerminalScreen {
-public:
+  public:
     struct Cell {
         std::string glyph = " ";
         std::string foreground = "default";
@@ -19,7 +19,8 @@ public:
         friend bool operator==(const Cell&, const Cell&) = default;
     };
 
-    TerminalScreen(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+    TerminalScreen(int columns, int rows)
+        : columns_(columns), rows_(rows), cells_(columns * rows) {}
 
     void show(const std::string& bytes) {
         std::size_t at = 0;
@@ -34,12 +35,18 @@ public:
             }
             std::size_t length = 1;
             auto lead = static_cast<unsigned char>(bytes[at]);
-            if (lead >= 0xF0) length = 4; else if (lead >= 0xE0) length = 3; else if (lead >= 0xC0) length = 2;
+            if (lead >= 0xF0)
+                length = 4;
+            else if (lead >= 0xE0)
+                length = 3;
+            else if (lead >= 0xC0)
+                length = 2;
             ASSERT_GE(column_, 1);
             ASSERT_LE(column_, columns_) << "written past the right edge";
             ASSERT_GE(row_, 1);
             ASSERT_LE(row_, rows_);
-            cells_[(row_ - 1) * columns_ + column_ - 1] = {bytes.substr(at, length), foreground_, background_};
+            cells_[(row_ - 1) * columns_ + column_ - 1] = {bytes.substr(at, length), foreground_,
+                                                           background_};
             if (column_ < columns_) ++column_;
             at += length;
         }
@@ -54,7 +61,7 @@ public:
     }
     friend bool operator==(const TerminalScreen&, const TerminalScreen&) = default;
 
-private:
+  private:
     void apply(const std::string& parameters, char final) {
         std::vector<std::string> parts;
         std::size_t start = 0;
@@ -112,7 +119,8 @@ void fill(ScreenModel& model, int x0, int y0, int x1, int y1, std::uint8_t index
         for (int x = x0; x < x1; ++x) model.set_point(x, y, index);
 }
 
-std::string present(TerminalPicture& picture, const ScreenModel& model, std::size_t budget = 1 << 30) {
+std::string present(TerminalPicture& picture, const ScreenModel& model,
+                    std::size_t budget = 1 << 30) {
     std::string out;
     picture.present(model, out, budget);
     return out;
@@ -129,13 +137,10 @@ TEST(TerminalPicture, TheScreenTakesTheLargestFactorThatFitsAndIsCentred) {
         int width, height, left, top;
     };
     const Case cases[] = {
-        {80, 24, 76, 47, 3, 1},     // the height limits: 48 points of 200
-        {200, 60, 192, 120, 5, 1},
-        {100, 60, 100, 62, 1, 15},  // the width limits
-        {320, 100, 320, 200, 1, 1}, // the whole screen, point for point
-        {700, 210, 640, 400, 31, 6},
-        {8, 5, 8, 5, 1, 2},
-        {1, 1, 1, 1, 1, 1},
+        {80, 24, 76, 47, 3, 1},  // the height limits: 48 points of 200
+        {200, 60, 192, 120, 5, 1},   {100, 60, 100, 62, 1, 15},  // the width limits
+        {320, 100, 320, 200, 1, 1},  // the whole screen, point for point
+        {700, 210, 640, 400, 31, 6}, {8, 5, 8, 5, 1, 2},        {1, 1, 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
         TerminalLayout layout = lay_out_picture(c.columns, c.rows);
@@ -152,8 +157,8 @@ TEST(TerminalPicture, TheScreenTakesTheLargestFactorThatFitsAndIsCentred) {
 // lower half left to the terminal.
 TEST(TerminalPicture, APresentSendsHalfBlocksInTheAverageColoursOfThePoints) {
     ScreenModel model;
-    fill(model, 0, 0, 320, 40, 1);   // blue (0, 0, 42): 170 as a byte
-    fill(model, 0, 0, 20, 40, 15);   // half of the first drawn point white
+    fill(model, 0, 0, 320, 40, 1);      // blue (0, 0, 42): 170 as a byte
+    fill(model, 0, 0, 20, 40, 15);      // half of the first drawn point white
     fill(model, 280, 80, 320, 120, 4);  // red (42, 0, 0) in the last column, drawn rows 2
     TerminalPicture picture;
     picture.set_terminal_size(8, 5);
@@ -162,7 +167,8 @@ TEST(TerminalPicture, APresentSendsHalfBlocksInTheAverageColoursOfThePoints) {
     expected += "\x1b[38;2;128;128;213;48;2;0;0;0m" + half;
     expected += "\x1b[38;2;0;0;170m" + half + half + half + half + half + half + half;
     expected += "\x1b[3;1H       \x1b[38;2;170;0;0m" + half;
-    expected += "\x1b[4;1H\x1b[38;2;0;0;0;49m" + half + half + half + half + half + half + half + half;
+    expected +=
+        "\x1b[4;1H\x1b[38;2;0;0;0;49m" + half + half + half + half + half + half + half + half;
     EXPECT_EQ(present(picture, model), expected);
 }
 
@@ -235,9 +241,9 @@ TEST(TerminalPicture, TextThatThePaletteHidesIsShownInWhiteOnBlack) {
         const char* background_shown;
     };
     const Case cases[] = {
-        {{63, 63, 0}, {0, 0, 20}, "255,255,0", "0,0,81"},       // readable: its own colours
-        {{30, 30, 30}, {30, 30, 30}, "255,255,255", "0,0,0"},   // alike
-        {{40, 10, 10}, {10, 30, 10}, "255,255,255", "0,0,0"},   // too little contrast
+        {{63, 63, 0}, {0, 0, 20}, "255,255,0", "0,0,81"},      // readable: its own colours
+        {{30, 30, 30}, {30, 30, 30}, "255,255,255", "0,0,0"},  // alike
+        {{40, 10, 10}, {10, 30, 10}, "255,255,255", "0,0,0"},  // too little contrast
     };
     for (const Case& c : cases) {
         ScreenModel model;
@@ -258,7 +264,8 @@ TEST(TerminalPicture, ABoundedPresentLeavesTheRestForTheNext) {
     ScreenModel model;
     std::mt19937 random(7);
     for (int y = 0; y < screen_height_px; ++y)
-        for (int x = 0; x < screen_width_px; ++x) model.set_point(x, y, static_cast<std::uint8_t>(random()));
+        for (int x = 0; x < screen_width_px; ++x)
+            model.set_point(x, y, static_cast<std::uint8_t>(random()));
     TerminalPicture whole;
     whole.set_terminal_size(200, 60);
     TerminalScreen expected(200, 60);

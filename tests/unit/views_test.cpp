@@ -25,7 +25,8 @@ TEST_F(Views, FractionalWidthIsRoundedUpAndColumnsRightOfTheScreenAreReadAndDrop
         float width;
         int per_row;
     };
-    for (const Case c : {Case{100.5F, 101}, Case{400, 400}, Case{1, 1}, Case{0.5F, 1}, Case{-5, 1}}) {
+    for (const Case c :
+         {Case{100.5F, 101}, Case{400, 400}, Case{1, 1}, Case{0.5F, 1}, Case{-5, 1}}) {
         SCOPED_TRACE(c.width);
         open_data(numbered_bytes(100000));
         inspector.width = c.width;
@@ -52,14 +53,15 @@ TEST_F(Views, WholeNumberViewGivesWhatTheRulesGiveStepByStep) {
         float width;
     };
     const Case cases[] = {
-        {70000, 0, 320},       {70000, 7, 100.5F},     {1000, 0, 320},     {5000, 3, 0},
-        {5000, 3, -5},         {5000, 0, 1},           {5000, 0, 0.5F},    {5000, 0, 1.0001F},
-        {70000, 0, 65636},     {70000, 0, 16777216},   {70000, 0, 3E7F},   {70000, 2.5F, 320},
-        {70000, 69999, 320},   {70000, 70000, 12},     {5000, -3, 320},    {0, 0, 320},
-        {70000, 1E9F, 320},    {70000, 16777215, 320},
+        {70000, 0, 320},     {70000, 7, 100.5F},     {1000, 0, 320},   {5000, 3, 0},
+        {5000, 3, -5},       {5000, 0, 1},           {5000, 0, 0.5F},  {5000, 0, 1.0001F},
+        {70000, 0, 65636},   {70000, 0, 16777216},   {70000, 0, 3E7F}, {70000, 2.5F, 320},
+        {70000, 69999, 320}, {70000, 70000, 12},     {5000, -3, 320},  {0, 0, 320},
+        {70000, 1E9F, 320},  {70000, 16777215, 320},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.file_bytes << " bytes, header " << c.header << ", width " << c.width);
+        SCOPED_TRACE(testing::Message()
+                     << c.file_bytes << " bytes, header " << c.header << ", width " << c.width);
         struct Outcome {
             std::vector<std::uint8_t> points;
             std::string status_rows;

@@ -20,7 +20,8 @@ class WindowBackendTest : public ::testing::Test {
         ASSERT_NE(backend_, nullptr);
         StartResult result = backend_->start(KeyInput::from_backend);
         ASSERT_TRUE(result.started()) << result.failure_reason;
-        for (Uint32 id = 1; id < 1000 && window_ == nullptr; ++id) window_ = SDL_GetWindowFromID(id);
+        for (Uint32 id = 1; id < 1000 && window_ == nullptr; ++id)
+            window_ = SDL_GetWindowFromID(id);
         ASSERT_NE(window_, nullptr);
     }
 
@@ -30,16 +31,20 @@ class WindowBackendTest : public ::testing::Test {
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(renderer, &width, &height);
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4), 0)
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
+                                       width * 4),
+                  0)
             << SDL_GetError();
         const int scale = width / screen_width_px;
-        return pixels[static_cast<std::size_t>(y_px * scale + scale / 2) * width + x_px * scale + scale / 2] &
+        return pixels[static_cast<std::size_t>(y_px * scale + scale / 2) * width + x_px * scale +
+                      scale / 2] &
                0xFFFFFFu;
     }
 
     static std::uint32_t rgb_of(PaletteColour colour) {
         return static_cast<std::uint32_t>(channel_byte(colour.red)) << 16 |
-               static_cast<std::uint32_t>(channel_byte(colour.green)) << 8 | channel_byte(colour.blue);
+               static_cast<std::uint32_t>(channel_byte(colour.green)) << 8 |
+               channel_byte(colour.blue);
     }
 
     std::string keys_until_none() {
@@ -143,8 +148,12 @@ TEST_F(WindowBackendTest, AResizedWindowShowsTheLargestWholeFactorCentred) {
     ASSERT_EQ(width, 700);
     ASSERT_EQ(height, 300);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4), 0);
-    auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu; };
+    ASSERT_EQ(
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4),
+        0);
+    auto at = [&](int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu;
+    };
     // 1x at (190, 50): the corners' points are single pixels, black around.
     EXPECT_EQ(at(190, 50), 0xFFFFFFu);
     EXPECT_EQ(at(191, 50), 0u);
