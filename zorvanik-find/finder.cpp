@@ -10,6 +10,7 @@
 #include "zorvanik-find/period_scan.h"
 #include "zorvanik-find/picture_bounds.h"
 #include "zorvanik-find/picture_fit.h"
+#include "zorvanik-find/picture_shape.h"
 
 namespace {
 
@@ -605,6 +606,8 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     }
     progress.report(1, 1);
 
+    // A table read as a picture is listed, after the pictures.
+    for (Candidate& candidate : found) candidate.score *= shape_plausibility(candidate);
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     // One picture, one line: a candidate mostly inside a better one is the
