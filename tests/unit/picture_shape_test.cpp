@@ -7,8 +7,9 @@ namespace {
 Candidate indexed(int width, int height) { return {PictureKind::indexed, 0, 0, width, height, 0}; }
 
 TEST(ShapePlausibility, NarrowPicturesOfUsualShapesKeepTheirScore) {
-    for (const Candidate& picture : {indexed(8, 256), indexed(12, 171), indexed(9, 228), indexed(16, 700),
-                                     indexed(320, 200), indexed(24, 1378), indexed(1024, 87)}) {
+    for (const Candidate& picture :
+         {indexed(8, 256), indexed(12, 171), indexed(9, 228), indexed(16, 700), indexed(320, 200),
+          indexed(24, 1378), indexed(1024, 87)}) {
         EXPECT_EQ(shape_plausibility(picture), 1.0) << picture.width_px << "x" << picture.height_px;
     }
 }
