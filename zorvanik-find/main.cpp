@@ -69,7 +69,8 @@ void print_help() {
           "  --png SHEET.png     also draw them into one contact sheet\n"
           "  --save N FILE.png   write picture N (its rank, from 1) as a PNG\n"
           "  --help, -h          this text; --version the version\n\n"
-          "The manual: man zorvanik-find\n");
+          "The manual: man zorvanik-find once installed, or from the source tree:\n"
+          "man -l docs/man/zorvanik-find.1\n");
 }
 
 FinderExit run(const FinderOptions& options) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "support/game_file.h"
 #include "support/png_image.h"
@@ -217,7 +218,13 @@ TEST(FinderHelp, HelpAndVersion) {
             run.output.starts_with("Usage: zorvanik-find [--tsv] [--top N] [--png SHEET.png] "
                                    "[--save N PICTURE.png] FILE\n\n"))
             << run.output;
-        EXPECT_TRUE(run.output.ends_with("The manual: man zorvanik-find\n")) << run.output;
+        EXPECT_TRUE(
+            run.output.ends_with("The manual: man zorvanik-find once installed, or from the "
+                                 "source tree:\nman -l docs/man/zorvanik-find.1\n"))
+            << run.output;
+        // The page it names is there.
+        EXPECT_TRUE(
+            std::filesystem::exists(std::string(SOURCE_DIRECTORY) + "/docs/man/zorvanik-find.1"));
         EXPECT_EQ(run.errors, "");
     }
     const ProgramRun run = run_redirected({.program = finder_path(), .arguments = {"--version"}});
