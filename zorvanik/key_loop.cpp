@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "zorvanik/header_keys.h"
 #include "zorvanik/inspector_state.h"
 #include "zorvanik/palette_load.h"
 #include "zorvanik/quit_path.h"
@@ -28,12 +29,13 @@ void change_width(Working step) {
     print_width_line();
 }
 
-void move_header(Working step) { inspector.header = store_counter(inspector.header + step); }
-
-Working rows_of(Working count) { return count * inspector.width; }
+void move_header(char key) {
+    inspector.header = store_counter(inspector.header + *header_step(key, inspector.width));
+}
 
 // Neither loaded nor raised to 1 here: the next palette load does both.
-void take_header_as_palette_location() { inspector.palette_location = inspector.header; }
+void take_header_as_palette_location(char) { inspector.palette_location = inspector.header; }
+void draw_tiles(char) { draw_tile_view(); }
 
 // What comes after a command: the clamp and redraw steps, the next pass
 // at once, or the quit path.
@@ -41,38 +43,38 @@ enum class Then { clamp_and_redraw, next_pass, quit };
 
 struct Command {
     char key;
-    void (*action)();
+    void (*action)(char key);
     Then then;
 };
 
 // Each key names one row at most; a key in no row only clamps and redraws.
 constexpr Command commands[] = {
-    {'+', [] { move_palette_location(1); }, Then::next_pass},
-    {'-', [] { move_palette_location(-1); }, Then::next_pass},
-    {'/', [] { change_width(1); }, Then::clamp_and_redraw},
-    {'*', [] { change_width(-1); }, Then::clamp_and_redraw},
-    {'a', [] { move_header(-20); }, Then::clamp_and_redraw},
-    {'d', [] { move_header(20); }, Then::clamp_and_redraw},
-    {'w', [] { move_header(-rows_of(10)); }, Then::clamp_and_redraw},
-    {'s', [] { move_header(rows_of(10)); }, Then::clamp_and_redraw},
-    {'x', [] { move_header(rows_of(200)); }, Then::clamp_and_redraw},
-    {'A', [] { move_header(-1); }, Then::clamp_and_redraw},
-    {'D', [] { move_header(1); }, Then::clamp_and_redraw},
-    {'W', [] { move_header(-rows_of(1)); }, Then::clamp_and_redraw},
-    {'S', [] { move_header(rows_of(1)); }, Then::clamp_and_redraw},
-    {'b', draw_tile_view, Then::next_pass},
-    {'B', draw_tile_view, Then::next_pass},
+    {'+', [](char) { move_palette_location(1); }, Then::next_pass},
+    {'-', [](char) { move_palette_location(-1); }, Then::next_pass},
+    {'/', [](char) { change_width(1); }, Then::clamp_and_redraw},
+    {'*', [](char) { change_width(-1); }, Then::clamp_and_redraw},
+    {'a', move_header, Then::clamp_and_redraw},
+    {'d', move_header, Then::clamp_and_redraw},
+    {'w', move_header, Then::clamp_and_redraw},
+    {'s', move_header, Then::clamp_and_redraw},
+    {'x', move_header, Then::clamp_and_redraw},
+    {'A', move_header, Then::clamp_and_redraw},
+    {'D', move_header, Then::clamp_and_redraw},
+    {'W', move_header, Then::clamp_and_redraw},
+    {'S', move_header, Then::clamp_and_redraw},
+    {'b', draw_tiles, Then::next_pass},
+    {'B', draw_tiles, Then::next_pass},
     {'g', take_header_as_palette_location, Then::clamp_and_redraw},
     {'G', take_header_as_palette_location, Then::clamp_and_redraw},
-    {'q', [] {}, Then::quit},
-    {'Q', [] {}, Then::quit},
+    {'q', [](char) {}, Then::quit},
+    {'Q', [](char) {}, Then::quit},
 };
 
 // Applies the row of the command table that the key matches, if any.
 Then apply_command(const Key& key) {
     for (const Command& command : commands) {
         if (!is_key(key, command.key)) continue;
-        command.action();
+        command.action(command.key);
         return command.then;
     }
     return Then::clamp_and_redraw;

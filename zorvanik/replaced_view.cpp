@@ -3,28 +3,10 @@
 #include <string>
 
 #include "display/display.h"
+#include "zorvanik/header_keys.h"
 #include "zorvanik/views.h"
 
 namespace {
-
-// The header keys' steps, as the key loop's table gives them; the tests
-// compare the inspector with and without skipping on every one of them.
-std::optional<Working> header_step(const Key& key, float width) {
-    const auto rows_of = [width](Working count) { return count * width; };
-    const std::optional<std::uint8_t> code = key_character(key);
-    if (!code || key.name != KeyName::character) return std::nullopt;
-    const char character = static_cast<char>(*code);
-    if (character == 'a') return Working{-20};
-    if (character == 'd') return Working{20};
-    if (character == 'w') return -rows_of(10);
-    if (character == 's') return rows_of(10);
-    if (character == 'x') return rows_of(200);
-    if (character == 'A') return Working{-1};
-    if (character == 'D') return Working{1};
-    if (character == 'W') return -rows_of(1);
-    if (character == 'S') return rows_of(1);
-    return std::nullopt;
-}
 
 // Headers beyond these cannot be views in whole numbers; within them the
 // stored step can end nothing.
