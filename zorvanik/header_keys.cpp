@@ -11,9 +11,9 @@ struct HeaderKey {
 };
 
 constexpr HeaderKey header_keys[] = {
-    {'a', -20, Unit::bytes}, {'d', 20, Unit::bytes},  {'w', -10, Unit::rows},
-    {'s', 10, Unit::rows},   {'x', 200, Unit::rows},  {'A', -1, Unit::bytes},
-    {'D', 1, Unit::bytes},   {'W', -1, Unit::rows},   {'S', 1, Unit::rows},
+    {'a', -20, Unit::bytes}, {'d', 20, Unit::bytes}, {'w', -10, Unit::rows},
+    {'s', 10, Unit::rows},   {'x', 200, Unit::rows}, {'A', -1, Unit::bytes},
+    {'D', 1, Unit::bytes},   {'W', -1, Unit::rows},  {'S', 1, Unit::rows},
 };
 
 }  // namespace

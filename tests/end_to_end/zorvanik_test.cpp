@@ -20,6 +20,7 @@
 
 #include "support/png_image.h"
 #include "support/process.h"
+#include "support/scattered_bytes.h"
 #include "support/terminal_screen.h"
 
 namespace {
@@ -117,16 +118,6 @@ std::string first_difference(const RgbImage& actual, const RgbImage& expected) {
 }
 
 // ---- The data files.
-
-// Bytes that look like nothing in particular, the same on every run.
-std::string scattered_bytes(std::size_t count, std::uint32_t seed) {
-    std::string bytes(count, '\0');
-    for (char& byte : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        byte = static_cast<char>(seed >> 24);
-    }
-    return bytes;
-}
 
 // 69,000 bytes: a palette of 256 distinct colour words at position 1, then
 // scattered bytes; enough for a full screen from every header up to 5,000.

@@ -4,24 +4,17 @@
 #include <cmath>
 #include <map>
 
+#include "samples/pattern.h"
+
 namespace game_file {
 
 namespace {
 
-class Random {
+// The samples' fixed sequence, from a seed spread over its bits.
+class Random : public sample::RandomBits {
   public:
-    explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 1) {}
-    std::uint32_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-    int below(int bound) { return static_cast<int>(next() % static_cast<std::uint32_t>(bound)); }
+    explicit Random(std::uint32_t seed) : RandomBits(seed * 2654435761u + 1) {}
     int between(int low, int high) { return low + below(high - low + 1); }
-
-  private:
-    std::uint32_t state_;
 };
 
 int clamp_level(double level) { return std::clamp(static_cast<int>(std::lround(level)), 0, 31); }

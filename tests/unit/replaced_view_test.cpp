@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "support/inspector_fixture.h"
+#include "support/scattered_bytes.h"
 #include "zorvanik/key_loop.h"
 #include "zorvanik/views.h"
 
 namespace {
 
 using ReplacedView = InspectorFixture;
-
-std::string scattered_bytes(std::size_t count, std::uint32_t seed) {
-    std::string bytes(count, '\0');
-    for (char& byte : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        byte = static_cast<char>(seed >> 24);
-    }
-    return bytes;
-}
 
 // The header each key leads to must be the one that the key loop itself
 // reaches, or, where the loop would end the program or leave 32 bits,
