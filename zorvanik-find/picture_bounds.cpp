@@ -119,6 +119,34 @@ bool foreign_flat_row(FileBytes bytes, const PixelGrid& grid, ByteOffset row, co
     return same * 50 < looked;
 }
 
+// The most rows of one colour that a picture's own band across it is taken
+// to hold.
+constexpr int longest_flat_band_rows = 24;
+
+// The first row after the band of flat rows from `row` (those that
+// foreign_flat_row finds) when it and the row after it line up with their
+// next rows as the picture's do, and are no flat rows themselves; -1 when
+// the band is longer than a picture's own or is followed by other data.
+ByteOffset row_after_flat_band(FileBytes bytes, const PixelGrid& grid, ByteOffset row,
+                               const RowRules& rules, ByteOffset known_first, ByteOffset known_end,
+                               ByteOffset pixels, double inside_rate) {
+    const ByteOffset period = grid.period_px;
+    int band = 0;
+    while (row + 3 * period <= pixels &&
+           foreign_flat_row(bytes, grid, row, rules, known_first, known_end)) {
+        if (++band > longest_flat_band_rows) return -1;
+        row += period;
+    }
+    if (row + 3 * period > pixels) return -1;
+    for (ByteOffset next : {row, row + period}) {
+        if (foreign_flat_row(bytes, grid, next, rules, known_first, known_end) ||
+            !row_continues(bytes, grid, next, rules, inside_rate)) {
+            return -1;
+        }
+    }
+    return row;
+}
+
 // Rows of a picture can be unlike the next at a sharp edge across it; up to
 // this many such rows in a row do not end the picture when a row after
 // them is alike again.
@@ -189,8 +217,18 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
         const ByteOffset row = last + period * (unlike + 1);
         if (row + 2 * period > pixels) break;
         // (Taking in `row` vouches for the row below it too.)
-        if (unlike > 0 && foreign_flat_row(bytes, grid, row + period, rules, first, last + period))
-            break;
+        if (unlike > 0 &&
+            foreign_flat_row(bytes, grid, row + period, rules, first, last + period)) {
+            // A band of one colour across a picture (a black strip under
+            // it, the ground of a caption) is followed by more of its rows;
+            // padding by other data.
+            const ByteOffset resumed = row_after_flat_band(bytes, grid, row + period, rules, first,
+                                                           last + period, pixels, inside_rate);
+            if (resumed < 0) break;
+            last = resumed;
+            unlike = 0;
+            continue;
+        }
         if (row_continues(bytes, grid, row, rules, inside_rate)) {
             last = row;
             unlike = 0;

@@ -44,7 +44,8 @@ TEST_F(Finder, DirectSampleIsFoundAsDirectColourFromItsFirstByte) {
         {.program = finder_path(),
          .arguments = {"--tsv", "--top", "1", std::string(SAMPLE_DIRECTORY) + "/DIRECT.DAT"}});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_TRUE(run.output.starts_with("direct\t-\t0\t")) << run.output;
+    // All its 200 rows: the black band under the planet is no end of it.
+    EXPECT_TRUE(run.output.starts_with("direct\t-\t0\t320\t200\t")) << run.output;
 }
 
 TEST_F(Finder, GeneratedFileWithKnownTruth) {
