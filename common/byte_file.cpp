@@ -400,6 +400,9 @@ void write_bytes_at(FileNumber number, std::initializer_list<PlacedByte> bytes,
     for (; next != bytes.end(); ++next) write_byte_at(number, next->position, next->byte, site);
 }
 
+// Asked of the platform every time. A size kept until an inotify event
+// reports a change would not be exact: native asynchronous writes
+// (io_submit) by another program change the size and raise no event.
 std::int32_t file_size(FileNumber number, std::source_location site) {
     OpenFile& file = open_entry(number, site);
     std::int64_t size = 0;
