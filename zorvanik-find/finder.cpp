@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 #include "zorvanik-find/colour_space.h"
+#include "zorvanik-find/palette_match.h"
 #include "zorvanik-find/palette_scan.h"
 #include "zorvanik-find/period_scan.h"
 #include "zorvanik-find/picture_bounds.h"
@@ -23,6 +25,15 @@ constexpr int quick_pairs = 192;
 constexpr int full_pairs = 1536;
 constexpr int smallest_height_px = 4;
 constexpr int smallest_picture_px = 256;
+// How much a palette's own look counts beside how the picture looks
+// through it, when the last choice is made.
+constexpr double palette_weight = 0.5;
+// The last, widest palette search is for pictures that score at least
+// this through the first palette chosen.
+constexpr double worth_a_closer_look = 0.3;
+constexpr ByteOffset place_sweep = 2;
+constexpr ByteOffset nearby_bytes = 1024;
+constexpr std::size_t swept_candidates = 256;
 
 // Larger pictures are likelier real: a few hundred bytes can line up by
 // chance, tens of thousands hardly.
@@ -368,10 +379,75 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
     }
 }
 
+// Where the last palette choice looks, beside the first choice: around
+// each palette candidate (its words alone seldom tell where it starts to
+// the byte) and just before and after the picture, where palettes often lie.
+std::vector<ByteOffset> palette_places(const PaletteBook& palettes, const Candidate& picture) {
+    std::vector<ByteOffset> places;
+    const std::vector<PaletteCandidate>& candidates = palettes.candidates();
+    for (std::size_t k = 0; k < std::min(candidates.size(), swept_candidates); ++k) {
+        const PaletteCandidate& candidate = candidates[k];
+        for (ByteOffset offset = candidate.offset - place_sweep;
+             offset <= candidate.offset + place_sweep; ++offset) {
+            places.push_back(offset);
+        }
+    }
+    for (ByteOffset offset = picture.header - nearby_bytes; offset < picture.header; ++offset)
+        places.push_back(offset);
+    for (ByteOffset offset = picture.end(); offset < picture.end() + nearby_bytes; ++offset)
+        places.push_back(offset);
+    return places;
+}
+
+// The palette last of all over every neighbouring pixel of the picture
+// as found: the one chosen, those one entry before and after it (a
+// palette's words alone seldom tell where it starts), and the best of
+// the places worth trying whose entries up to the picture's largest index
+// are all colour words; the likeliest by how natural the picture looks
+// through it, less its repeated colours, and how much it looks like a
+// palette.
+void choose_last_palette(FileBytes bytes, const ClearWordRuns& runs, const PaletteBook& palettes,
+                         const Candidate& picture, PaletteChoice& choice) {
+    const PaletteJudge judge(bytes, picture);
+    std::vector<ByteOffset> offsets{choice.offset, choice.offset - 2, choice.offset + 2};
+    const PaletteMatch wide = judge.best_among(runs, palette_places(palettes, picture));
+    if (wide.offset >= 0) offsets.push_back(wide.offset);
+    double best_value = -1e300;
+    for (ByteOffset offset : offsets) {
+        if (offset < 0 || offset + 2 >= static_cast<ByteOffset>(bytes.size())) continue;
+        const PaletteMatch match = judge.fit_at(offset);
+        if (!top_bits_clear(bytes, offset, match.entries_used)) continue;
+        if (offset < picture.end() && offset + 2 * match.entries_used > picture.header) continue;
+        const double plausibility =
+            palette_plausibility(measure_palette(bytes, offset, match.entries_used));
+        const double value = match.value() + palette_weight * plausibility;
+        if (value > best_value) {
+            best_value = value;
+            if (offset != choice.offset) {
+                choice.offset = offset;
+                choice.plausibility = plausibility;
+                choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs),
+                                                 palette_levels_at(bytes, offset));
+            }
+        }
+    }
+}
+
+// What the closer looks at a picture came to, by the rows and palette they
+// started from.
+struct CloserLooks {
+    using Key = std::array<ByteOffset, 4>;  // header, width, height, palette offset
+    struct Result {
+        Candidate picture;
+        PaletteChoice choice;
+    };
+    std::map<Key, Result> done;
+};
+
 // The indexed picture that a region of repeating bytes holds, if any.
 bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                         const PeriodScanSettings& settings, PaletteBook& palettes,
-                        Candidate& picture) {
+                        const ClearWordRuns& runs, CloserLooks& looks, Candidate& picture) {
     const ByteOffset window_end = region.last + settings.window_pixels;
     int width =
         best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
@@ -453,7 +529,21 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
     choice.fit = fit_through_palette(full, palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
-    snap_to_size_fields(bytes, picture);
+    // The closer looks below are for pictures that look like pictures, and
+    // made once for the same rows and palette found from several regions.
+    const bool likely =
+        picture_score(picture, choice.fit, choice.plausibility) >= worth_a_closer_look;
+    const CloserLooks::Key key{picture.header, picture.width_px, picture.height_px, choice.offset};
+    if (const auto seen = looks.done.find(key); likely && seen != looks.done.end()) {
+        picture = seen->second.picture;
+        choice = seen->second.choice;
+    } else {
+        snap_to_size_fields(bytes, picture);
+        if (likely) {
+            choose_last_palette(bytes, runs, palettes, picture, choice);
+            looks.done.emplace(key, CloserLooks::Result{picture, choice});
+        }
+    }
     picture.palette_offset = choice.offset;
     picture.score = picture_score(picture, choice.fit, choice.plausibility);
     return true;
@@ -548,6 +638,8 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     // Each pass shows as its rough share of the time the whole scan takes.
     progress.begin_pass(0.15);
     PaletteBook palettes(bytes, find_palette_candidates(bytes, palette_candidate_limit, progress));
+    const ClearWordRuns runs(bytes);
+    CloserLooks looks;
 
     progress.begin_pass(0.15);
     const PeriodScanSettings settings;
@@ -586,7 +678,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         const std::size_t found_before = found.size();
         Candidate picture;
         if (region.period_bytes <= largest_width_px &&
-            indexed_picture_of(bytes, region, settings, palettes, picture)) {
+            indexed_picture_of(bytes, region, settings, palettes, runs, looks, picture)) {
             found.push_back(picture);
         }
         if (direct_picture_of(bytes, region, settings, picture)) found.push_back(picture);

@@ -1,0 +1,281 @@
+#include "zorvanik-find/palette_match.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "zorvanik-find/colour_space.h"
+
+namespace {
+
+constexpr int shortest_run_words = 8;
+constexpr int screen_pairs = 40;
+constexpr int far_pair_count = 2048;
+constexpr std::size_t finalists = 12;
+
+// xorshift: the same picks on every run and machine.
+class Picks {
+  public:
+    explicit Picks(std::uint64_t seed) : state_(seed | 1) {}
+    std::uint64_t below(std::uint64_t bound) {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return bound == 0 ? 0 : state_ % bound;
+    }
+
+  private:
+    std::uint64_t state_;
+};
+
+struct IndexPair {
+    std::uint8_t first;
+    std::uint8_t second;
+};
+
+struct WeightedPair {
+    IndexPair pair;
+    double weight;
+};
+
+// What the palette choice needs of a picture's index bytes.
+struct PictureIndices {
+    std::array<double, 256> histogram{};
+    double pixels = 0;
+    std::vector<std::uint8_t> used;        // values the picture really uses
+    std::vector<WeightedPair> neighbours;  // unlike neighbours, by how often
+    double neighbour_total = 0;
+    std::vector<IndexPair> screen_neighbours;
+    std::vector<IndexPair> screen_random;
+    std::vector<IndexPair> far_pairs;  // pixels anywhere, picked by how often each value is
+    int reach = 0;
+};
+
+PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
+    PictureIndices indices;
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    const int width = picture.width_px;
+    const ByteOffset end = std::min(picture.end(), size);
+    const std::uint8_t* data = bytes.data();
+    // Rows spread over the picture, about a quarter million pixels at most.
+    const ByteOffset rows = (end - picture.header) / width;
+    const ByteOffset row_step = std::max<ByteOffset>(1, rows * width / 32768);
+    thread_local std::vector<std::uint32_t> pair_counts(65536, 0);
+    std::vector<std::uint16_t> seen_pairs;
+    auto count_pair = [&](std::uint8_t a, std::uint8_t b) {
+        if (a == b) return;
+        const auto key = static_cast<std::uint16_t>(std::min(a, b) << 8 | std::max(a, b));
+        if (pair_counts[key]++ == 0) seen_pairs.push_back(key);
+    };
+    for (ByteOffset row = 0; row < rows; row += row_step) {
+        const ByteOffset at = picture.header + row * width;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t value = data[at + x];
+            indices.histogram[value] += 1;
+            if (x + 1 < width) count_pair(value, data[at + x + 1]);
+            if (row + 1 < rows) count_pair(value, data[at + x + width]);
+        }
+    }
+    for (double count : indices.histogram) indices.pixels += count;
+    // A few stray bytes at an edge are no colours of it.
+    const double least = std::max(2.0, indices.pixels / 4000.0);
+    for (int value = 0; value < 256; ++value) {
+        if (indices.histogram[static_cast<std::size_t>(value)] >= least)
+            indices.used.push_back(static_cast<std::uint8_t>(value));
+    }
+    if (!indices.used.empty()) indices.reach = indices.used.back() + 1;
+    for (std::uint16_t key : seen_pairs) {
+        const auto first = static_cast<std::uint8_t>(key >> 8);
+        const auto second = static_cast<std::uint8_t>(key & 255);
+        const double weight = pair_counts[key];
+        pair_counts[key] = 0;
+        if (indices.histogram[first] < least || indices.histogram[second] < least) continue;
+        indices.neighbours.push_back({{first, second}, weight});
+        indices.neighbour_total += weight;
+    }
+
+    // Small samples for screening many palettes: neighbours by how often
+    // they occur, random pairs by how often each value does.
+    Picks picks(static_cast<std::uint64_t>(picture.header) * 2654435761u + width);
+    auto pick_by_weight = [&](auto&& weights, std::size_t count, double total) {
+        double target = static_cast<double>(picks.below(1u << 30)) / (1u << 30) * total;
+        for (std::size_t k = 0; k < count; ++k) {
+            target -= weights(k);
+            if (target < 0) return k;
+        }
+        return count - 1;
+    };
+    if (!indices.neighbours.empty()) {
+        for (int k = 0; k < screen_pairs; ++k) {
+            const std::size_t chosen =
+                pick_by_weight([&](std::size_t i) { return indices.neighbours[i].weight; },
+                               indices.neighbours.size(), indices.neighbour_total);
+            indices.screen_neighbours.push_back(indices.neighbours[chosen].pair);
+        }
+    }
+    double used_total = 0;
+    for (std::uint8_t value : indices.used) used_total += indices.histogram[value];
+    // Pairs of values as two pixels picked anywhere would give them.
+    std::vector<double> running;
+    double sum = 0;
+    for (std::uint8_t value : indices.used) running.push_back(sum += indices.histogram[value]);
+    auto pick_value = [&]() {
+        const double target = static_cast<double>(picks.below(1u << 30)) / (1u << 30) * sum;
+        const auto at = std::upper_bound(running.begin(), running.end(), target) - running.begin();
+        return indices.used[static_cast<std::size_t>(
+            std::min<std::ptrdiff_t>(at, std::ssize(indices.used) - 1))];
+    };
+    for (int k = 0; k < far_pair_count && indices.used.size() > 1; ++k) {
+        const std::uint8_t a = pick_value();
+        const std::uint8_t b = pick_value();
+        if (a != b) indices.far_pairs.push_back({a, b});
+    }
+    for (int k = 0; k < screen_pairs && indices.used.size() > 1; ++k) {
+        auto weight = [&](std::size_t i) { return indices.histogram[indices.used[i]]; };
+        const std::uint8_t a =
+            indices.used[pick_by_weight(weight, indices.used.size(), used_total)];
+        const std::uint8_t b =
+            indices.used[pick_by_weight(weight, indices.used.size(), used_total)];
+        if (a != b) indices.screen_random.push_back({a, b});
+    }
+    return indices;
+}
+
+class Palette {
+  public:
+    Palette(FileBytes bytes, ByteOffset offset) : bytes_(bytes), offset_(offset) {}
+    Levels operator[](std::uint8_t index) const { return levels_of_word(word(index)); }
+    std::uint16_t word(std::uint8_t index) const {
+        return word_at(bytes_, static_cast<std::size_t>(offset_) + 2 * std::size_t{index});
+    }
+
+  private:
+    FileBytes bytes_;
+    ByteOffset offset_;
+};
+
+double screen_natural(const PictureIndices& indices, const Palette& palette) {
+    long near = 0;
+    for (const IndexPair& pair : indices.screen_neighbours)
+        near += colour_distance(palette[pair.first], palette[pair.second]);
+    long far = 0;
+    long same = 0;
+    for (const IndexPair& pair : indices.screen_random) {
+        const int distance = colour_distance(palette[pair.first], palette[pair.second]);
+        far += distance;
+        same += distance == 0;
+    }
+    if (far == 0 || indices.screen_neighbours.empty()) return 0;
+    const double near_mean =
+        static_cast<double>(near) / static_cast<double>(indices.screen_neighbours.size());
+    const auto pairs = static_cast<double>(indices.screen_random.size());
+    const double far_mean = static_cast<double>(far) / pairs;
+    // Two different entries of one colour are rare in a real palette.
+    return 1.0 - near_mean / far_mean - 2.0 * static_cast<double>(same) / pairs;
+}
+
+PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset offset) {
+    PaletteMatch match;
+    match.offset = offset;
+    match.entries_used = indices.reach;
+    const Palette palette(bytes, offset);
+    std::array<Levels, 256> colours{};
+    for (std::uint8_t value : indices.used) colours[value] = palette[value];
+    double near = 0;
+    for (const WeightedPair& pair : indices.neighbours)
+        near += pair.weight * colour_distance(colours[pair.pair.first], colours[pair.pair.second]);
+    double far = 0;
+    for (const IndexPair& pair : indices.far_pairs)
+        far += colour_distance(colours[pair.first], colours[pair.second]);
+    const auto far_weight = static_cast<double>(indices.far_pairs.size());
+    if (far > 0 && indices.neighbour_total > 0) {
+        match.natural =
+            std::clamp(1.0 - (near / indices.neighbour_total) / (far / far_weight), 0.0, 1.0);
+    }
+    std::vector<std::uint16_t> words;
+    for (std::uint8_t value : indices.used) words.push_back(palette.word(value));
+    std::sort(words.begin(), words.end());
+    const auto distinct = std::unique(words.begin(), words.end()) - words.begin();
+    if (!indices.used.empty()) {
+        match.repeats =
+            1.0 - static_cast<double>(distinct) / static_cast<double>(indices.used.size());
+    }
+    return match;
+}
+
+}  // namespace
+
+ClearWordRuns::ClearWordRuns(FileBytes bytes) {
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    const std::uint8_t* data = bytes.data();
+    for (int parity = 0; parity < 2; ++parity) {
+        ByteOffset at = parity;
+        while (at + 1 < size) {
+            if (data[at] >= 0x80) {
+                at += 2;
+                continue;
+            }
+            const ByteOffset first = at;
+            while (at + 1 < size && data[at] < 0x80 && (at - first) / 2 < 32767) at += 2;
+            const int words = static_cast<int>((at - first) / 2);
+            if (words >= shortest_run_words) runs_[parity].push_back({first, words});
+        }
+    }
+}
+
+int ClearWordRuns::clear_words_from(ByteOffset offset) const {
+    if (offset < 0) return 0;
+    const std::vector<Run>& runs = runs_[offset & 1];
+    auto after = std::upper_bound(runs.begin(), runs.end(), offset,
+                                  [](ByteOffset at, const Run& run) { return at < run.first; });
+    if (after == runs.begin()) return 0;
+    const Run& run = *(after - 1);
+    const ByteOffset into = (offset - run.first) / 2;
+    return into < run.words ? static_cast<int>(run.words - into) : 0;
+}
+
+struct PaletteJudge::Indices {
+    PictureIndices values;
+};
+
+PaletteJudge::PaletteJudge(FileBytes bytes, const Candidate& picture)
+    : bytes_(bytes), picture_(picture), indices_(new Indices{indices_of(bytes, picture)}) {}
+
+PaletteJudge::~PaletteJudge() { delete indices_; }
+
+PaletteMatch PaletteJudge::fit_at(ByteOffset offset) const {
+    return full_fit(indices_->values, bytes_, offset);
+}
+
+PaletteMatch PaletteJudge::best_among(const ClearWordRuns& runs,
+                                      std::vector<ByteOffset> places) const {
+    const PictureIndices& indices = indices_->values;
+    if (indices.used.size() < 2) return {};
+    const int reach = indices.reach;
+    const ByteOffset size = static_cast<ByteOffset>(bytes_.size());
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    struct Screened {
+        double value;
+        ByteOffset offset;
+    };
+    std::vector<Screened> screened;
+    for (ByteOffset offset : places) {
+        if (offset < 0 || offset + 2 * reach > size || runs.clear_words_from(offset) < reach)
+            continue;
+        // A palette is no part of its own picture.
+        if (offset < picture_.end() && offset + 2 * reach > picture_.header) continue;
+        screened.push_back({screen_natural(indices, Palette(bytes_, offset)), offset});
+    }
+    if (screened.empty()) return {};
+    const std::size_t kept = std::min(finalists, screened.size());
+    std::partial_sort(screened.begin(), screened.begin() + static_cast<std::ptrdiff_t>(kept),
+                      screened.end(),
+                      [](const Screened& a, const Screened& b) { return a.value > b.value; });
+    PaletteMatch best;
+    for (std::size_t k = 0; k < kept; ++k) {
+        const PaletteMatch match = full_fit(indices, bytes_, screened[k].offset);
+        if (best.offset < 0 || match.value() > best.value()) best = match;
+    }
+    return best;
+}
