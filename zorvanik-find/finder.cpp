@@ -78,7 +78,7 @@ int colour_entries(FileBytes bytes, ByteOffset offset) {
 class PaletteBook {
   public:
     PaletteBook(FileBytes bytes, std::vector<PaletteCandidate> candidates)
-        : bytes_(bytes), candidates_(std::move(candidates)) {
+        : candidates_(std::move(candidates)), window_(bytes) {
         levels_.reserve(candidates_.size());
         for (const PaletteCandidate& candidate : candidates_)
             levels_.push_back(palette_levels_at(bytes, candidate.offset));
@@ -89,16 +89,17 @@ class PaletteBook {
         const ByteOffset key = offset * 256 + (entries - 1);
         const auto found = plausibility_.find(key);
         if (found != plausibility_.end()) return found->second;
-        const double plausibility = palette_plausibility(measure_palette(bytes_, offset, entries));
+        const double plausibility = palette_plausibility(window_.measure(offset, entries));
         plausibility_.emplace(key, plausibility);
         return plausibility;
     }
 
   private:
-    FileBytes bytes_;
     std::vector<PaletteCandidate> candidates_;
     std::vector<PaletteLevels> levels_;
     std::unordered_map<ByteOffset, double> plausibility_;
+    // Offsets are asked for in runs two bytes apart, mostly.
+    PaletteWindow window_;
 };
 
 // The palettes worth trying for a picture, and among the offsets around

@@ -160,6 +160,48 @@ PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries) {
     return traits;
 }
 
+PaletteWindow::PaletteWindow(FileBytes bytes) : bytes_(bytes), counts_(65536, 0) {}
+
+std::uint16_t PaletteWindow::word(ByteOffset offset, int entry) const {
+    const auto at = static_cast<std::size_t>(offset) + 2 * static_cast<std::size_t>(entry);
+    return at + 1 < bytes_.size() ? word_at(bytes_, at) : 0;
+}
+
+void PaletteWindow::move_on_one_word() {
+    const int entries = traits_.entries;
+    const std::uint16_t oldest = word(offset_, 0);
+    const std::uint16_t newest = word(offset_, entries);
+    const WordTraits leaving = traits_of(oldest);
+    const WordTraits entering = traits_of(newest);
+    traits_.top_bit_set += entering.top_bit - leaving.top_bit;
+    traits_.green_bit += entering.green_bit - leaving.green_bit;
+    traits_.text_like += entering.text_like - leaving.text_like;
+    traits_.dark += entering.dark - leaving.dark;
+    if (entries > 1) {
+        traits_.smooth_steps -= word_distance(oldest, word(offset_, 1)) <= smooth_step;
+        traits_.smooth_steps += word_distance(word(offset_, entries - 1), newest) <= smooth_step;
+    }
+    if (--counts_[oldest] == 0) --traits_.distinct;
+    if (counts_[newest]++ == 0) ++traits_.distinct;
+    offset_ += 2;
+}
+
+PaletteTraits PaletteWindow::measure(ByteOffset offset, int entries) {
+    const ByteOffset words_on = (offset - offset_) / 2;
+    if (offset_ >= 0 && entries == traits_.entries && offset > offset_ &&
+        (offset - offset_) % 2 == 0 && words_on < entries) {
+        for (ByteOffset k = 0; k < words_on; ++k) move_on_one_word();
+        return traits_;
+    }
+    if (offset_ >= 0) {
+        for (int entry = 0; entry < traits_.entries; ++entry) counts_[word(offset_, entry)] = 0;
+    }
+    offset_ = offset;
+    traits_ = measure_palette(bytes_, offset, entries);
+    for (int entry = 0; entry < entries; ++entry) ++counts_[word(offset, entry)];
+    return traits_;
+}
+
 bool top_bits_clear(FileBytes bytes, ByteOffset offset, int entries) {
     const ByteOffset end = offset + 2 * static_cast<ByteOffset>(entries);
     if (offset < 0 || end > static_cast<ByteOffset>(bytes.size())) return false;

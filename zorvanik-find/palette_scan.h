@@ -31,6 +31,25 @@ struct PaletteTraits {
 
 PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries);
 
+// measure_palette at offset after offset: when the last one measured lies a
+// few words before, with as many entries, its measures are moved on by the
+// words that leave and enter, not taken from all the entries again.
+class PaletteWindow {
+  public:
+    explicit PaletteWindow(FileBytes bytes);
+    PaletteTraits measure(ByteOffset offset, int entries);
+
+  private:
+    std::uint16_t word(ByteOffset offset, int entry) const;
+    void move_on_one_word();
+
+    FileBytes bytes_;
+    ByteOffset offset_ = -1;
+    PaletteTraits traits_;
+    // How often each word is among the entries, for `distinct`.
+    std::vector<std::uint16_t> counts_;
+};
+
 // Whether the `entries` words from `offset` lie in the file and all have
 // bit 15 clear.
 bool top_bits_clear(FileBytes bytes, ByteOffset offset, int entries);
