@@ -10,3 +10,11 @@ PaletteLevels palette_levels_at(FileBytes bytes, ByteOffset offset) {
     }
     return palette;
 }
+
+PackedPalette packed_palette_at(FileBytes bytes, ByteOffset offset) {
+    const PaletteLevels levels = palette_levels_at(bytes, offset);
+    PackedPalette palette{};
+    for (std::size_t entry = 0; entry < palette.size(); ++entry)
+        palette[entry] = packed_of_levels(levels[entry]);
+    return palette;
+}

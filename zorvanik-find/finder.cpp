@@ -81,10 +81,10 @@ class PaletteBook {
         : candidates_(std::move(candidates)), window_(bytes) {
         levels_.reserve(candidates_.size());
         for (const PaletteCandidate& candidate : candidates_)
-            levels_.push_back(palette_levels_at(bytes, candidate.offset));
+            levels_.push_back(packed_palette_at(bytes, candidate.offset));
     }
     const std::vector<PaletteCandidate>& candidates() const { return candidates_; }
-    const PaletteLevels& levels(std::size_t index) const { return levels_[index]; }
+    const PackedPalette& levels(std::size_t index) const { return levels_[index]; }
     double plausibility_at(ByteOffset offset, int entries) {
         const ByteOffset key = offset * 256 + (entries - 1);
         const auto found = plausibility_.find(key);
@@ -96,7 +96,7 @@ class PaletteBook {
 
   private:
     std::vector<PaletteCandidate> candidates_;
-    std::vector<PaletteLevels> levels_;
+    std::vector<PackedPalette> levels_;
     std::unordered_map<ByteOffset, double> plausibility_;
     // Offsets are asked for in runs two bytes apart, mostly.
     PaletteWindow window_;
@@ -192,16 +192,16 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     // The words at every byte offset of each stretch of the sweep, decoded
     // once for all the offsets in it.
-    std::vector<Levels> words;
+    std::vector<PackedColour> words;
     for (std::size_t from = 0; from < starts.size();) {
         std::size_t to = from + 1;
         while (to < starts.size() && starts[to] - starts[to - 1] <= 2) ++to;
         const ByteOffset low = std::max<ByteOffset>(0, starts[from]);
         const ByteOffset high = std::min<ByteOffset>(size, starts[to - 1] + 512);
-        words.assign(static_cast<std::size_t>(std::max<ByteOffset>(0, high - low)) + 1, Levels{});
+        words.assign(static_cast<std::size_t>(std::max<ByteOffset>(0, high - low)) + 1, 0);
         for (ByteOffset at = low; at + 1 < high; ++at) {
             words[static_cast<std::size_t>(at - low)] =
-                levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+                packed_of_word(word_at(bytes, static_cast<std::size_t>(at)));
         }
         for (std::size_t k = from; k < to; ++k) {
             const ByteOffset offset = starts[k];
@@ -217,7 +217,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     std::sort(around.begin(), around.end(), by_value);
     if (around.size() > 24) around.resize(24);
     for (Tried& candidate : around) {
-        const Fit fit = fit_through_palette(first, palette_levels_at(bytes, candidate.offset));
+        const Fit fit = fit_through_palette(first, packed_palette_at(bytes, candidate.offset));
         candidate.value = choice_value(fit, book.plausibility_at(candidate.offset, reach));
     }
     std::sort(around.begin(), around.end(), by_value);
@@ -228,7 +228,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         // parity was the wrong one.
         for (ByteOffset offset : {candidate.offset, candidate.offset - 1, candidate.offset + 1}) {
             if (offset != candidate.offset && !usable(offset)) continue;
-            const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, offset));
+            const Fit fit = fit_through_palette(quick, packed_palette_at(bytes, offset));
             near.push_back(
                 {choice_value(fit, book.plausibility_at(offset, reach)) - repeated_share(offset),
                  offset});
@@ -241,7 +241,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     double best_value = -1;
     for (const Tried& candidate : near) {
         const double plausibility = book.plausibility_at(candidate.offset, reach);
-        const Fit fit = fit_through_palette(full, palette_levels_at(bytes, candidate.offset));
+        const Fit fit = fit_through_palette(full, packed_palette_at(bytes, candidate.offset));
         const double value = choice_value(fit, plausibility) - repeated_share(candidate.offset);
         if (value > best_value) {
             best_value = value;
@@ -272,7 +272,7 @@ double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, i
         long total = 0;
         long pairs = 0;
         for (ByteOffset at = first; at < last; at += step) {
-            total += colour_distance(colour(at), colour(at + reach));
+            total += packed_distance(colour(at), colour(at + reach));
             ++pairs;
         }
         sum += static_cast<double>(total) / static_cast<double>(pairs);
@@ -397,10 +397,10 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
 
     // The width and the rows once more, now by colour: neighbouring indices
     // need not be like colours, and unlike indices may be.
-    const PaletteLevels palette = palette_levels_at(bytes, choice.offset);
+    const PackedPalette palette = packed_palette_at(bytes, choice.offset);
     auto colour_of = [&](ByteOffset at) { return palette[bytes[static_cast<std::size_t>(at)]]; };
     auto colour_alike = [&](ByteOffset a, ByteOffset b) {
-        return colour_distance(palette[bytes[static_cast<std::size_t>(a)]],
+        return packed_distance(palette[bytes[static_cast<std::size_t>(a)]],
                                palette[bytes[static_cast<std::size_t>(b)]]) <= 6;
     };
     const RowRules rules{colour_alike, same_byte, [&](ByteOffset at) {
@@ -485,7 +485,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     const ByteOffset words_end =
         std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
     auto colour_of = [&](ByteOffset at) {
-        return levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+        return packed_of_word(word_at(bytes, static_cast<std::size_t>(at)));
     };
     const std::vector<WidthDistance> widths = widths_by_row_distance(
         region.first + ((region.first - base) & 1), words_end, 2, width, colour_of);

@@ -34,7 +34,7 @@ Totals total(const std::vector<PixelPair>& pairs, Colour&& colour) {
     for (const PixelPair& pair : pairs) {
         // Equal values are the same colour through any palette.
         if (pair.first == pair.second) continue;
-        distances += colour_distance(colour(pair.first), colour(pair.second));
+        distances += packed_distance(colour(pair.first), colour(pair.second));
         ++totals.unlike;
     }
     totals.all_sum = static_cast<double>(distances);
@@ -130,14 +130,15 @@ PixelPairs first_of(const PixelPairs& pairs, int count) {
     return part;
 }
 
-Fit fit_through_palette(const PixelPairs& pairs, const PaletteLevels& palette) {
+Fit fit_through_palette(const PixelPairs& pairs, const PackedPalette& palette) {
     return fit_with(pairs, [&](std::uint16_t index) { return palette[index & 255]; });
 }
 
-Fit fit_through_entries(const PixelPairs& pairs, const Levels* entry_zero, std::size_t stride) {
+Fit fit_through_entries(const PixelPairs& pairs, const PackedColour* entry_zero,
+                        std::size_t stride) {
     return fit_with(pairs, [&](std::uint16_t index) { return entry_zero[(index & 255) * stride]; });
 }
 
 Fit fit_direct(const PixelPairs& pairs) {
-    return fit_with(pairs, [](std::uint16_t word) { return levels_of_word(word); });
+    return fit_with(pairs, [](std::uint16_t word) { return packed_of_word(word); });
 }

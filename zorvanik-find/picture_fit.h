@@ -42,8 +42,9 @@ struct Fit {
     double coherent = 0;
 };
 
-Fit fit_through_palette(const PixelPairs& pairs, const PaletteLevels& palette);
+Fit fit_through_palette(const PixelPairs& pairs, const PackedPalette& palette);
 // The same with entry i at entry_zero[i * stride]: palettes that start a
 // byte or two apart share most of a table of the file's words decoded once.
-Fit fit_through_entries(const PixelPairs& pairs, const Levels* entry_zero, std::size_t stride);
+Fit fit_through_entries(const PixelPairs& pairs, const PackedColour* entry_zero,
+                        std::size_t stride);
 Fit fit_direct(const PixelPairs& pairs);
