@@ -69,8 +69,9 @@ inline int packed_distance(PackedColour a, PackedColour b) {
            std::abs(static_cast<int>(lanes >> 12) - 32);
 }
 
+// (Level by level, which the compiler widens in loops over many words.)
 inline int word_distance(std::uint16_t a, std::uint16_t b) {
-    return packed_distance(packed_of_word(a), packed_of_word(b));
+    return colour_distance(levels_of_word(a), levels_of_word(b));
 }
 
 // 256 entries read at `offset`; entries past the end of the file read as 0,
