@@ -113,10 +113,13 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
                              Effort effort) {
     // The pairs are picked at random, so the first of them are a smaller
     // sample of the same kind.
-    const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
-    const PixelPairs screen = first_of(full, screen_pairs);
-    const PixelPairs first = first_of(full, first_pairs);
-    const PixelPairs quick = first_of(full, quick_pairs);
+    const PixelPairs sample = sample_pixel_pairs(bytes, picture, full_pairs);
+    const std::vector<PairTally> tallies =
+        tallies_of(sample, {screen_pairs, first_pairs, quick_pairs, full_pairs});
+    const PairTally& screen = tallies[0];
+    const PairTally& first = tallies[1];
+    const PairTally& quick = tallies[2];
+    const PairTally& full = tallies[3];
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     // The entries that the picture really uses (a stray byte or two aside):
     // each must be a colour word with bit 15 clear, and a real palette
@@ -451,8 +454,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     picture.width_px = width_of_span(widths, length);
     picture.height_px = length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px)
                                                        : by_colour.height_px;
-    const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
-    choice.fit = fit_through_palette(full, palette);
+    choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs), palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
     snap_to_size_fields(bytes, picture);
     picture.palette_offset = choice.offset;

@@ -27,6 +27,19 @@ struct Totals {
 };
 
 template <typename Colour>
+Totals total(const PairTally::Kind& pairs, Colour&& colour) {
+    Totals totals;
+    totals.all = pairs.all;
+    totals.unlike = pairs.unlike_count;
+    long distances = 0;
+    for (const CountedPair& pair : pairs.unlike)
+        distances += pair.count * packed_distance(colour(pair.first), colour(pair.second));
+    totals.all_sum = static_cast<double>(distances);
+    totals.unlike_sum = totals.all_sum;
+    return totals;
+}
+
+template <typename Colour>
 Totals total(const std::vector<PixelPair>& pairs, Colour&& colour) {
     Totals totals;
     totals.all = static_cast<long>(pairs.size());
@@ -42,13 +55,54 @@ Totals total(const std::vector<PixelPair>& pairs, Colour&& colour) {
     return totals;
 }
 
+// The tallies of one kind of pairs: of the first counts[0] pairs, of the
+// first counts[1] and so on, in one pass over them.
+void tally_kind(const std::vector<PixelPair>& pairs, const std::vector<int>& counts,
+                std::vector<PairTally>& tallies, PairTally::Kind PairTally::*kind_of) {
+    // Where each two indices are in the tally, when the stamp is this
+    // tally's.
+    thread_local std::vector<std::uint32_t> stamp(65536, 0);
+    thread_local std::vector<std::uint16_t> place(65536, 0);
+    thread_local std::uint32_t tallying = 0;
+    if (++tallying == 0) {
+        std::fill(stamp.begin(), stamp.end(), 0);
+        tallying = 1;
+    }
+    PairTally::Kind kind;
+    std::size_t k = 0;
+    for (std::size_t which = 0; which < counts.size(); ++which) {
+        const auto taken = std::max(
+            k, std::min(pairs.size(), static_cast<std::size_t>(std::max(0, counts[which]))));
+        for (; k < taken; ++k) {
+            const PixelPair& pair = pairs[k];
+            if (pair.first == pair.second) continue;
+            ++kind.unlike_count;
+            const int one = pair.first & 255;
+            const int other = pair.second & 255;
+            const int low = std::min(one, other);
+            const int high = std::max(one, other);
+            const auto key = static_cast<std::size_t>(low << 8 | high);
+            if (stamp[key] == tallying) {
+                ++kind.unlike[place[key]].count;
+            } else {
+                stamp[key] = tallying;
+                place[key] = static_cast<std::uint16_t>(kind.unlike.size());
+                kind.unlike.push_back(
+                    {static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(high), 1});
+            }
+        }
+        kind.all = static_cast<long>(taken);
+        tallies[which].*kind_of = kind;
+    }
+}
+
 double one_less_ratio(double part, double whole) {
     if (whole <= 0) return 0;
     return std::clamp(1.0 - part / whole, 0.0, 1.0);
 }
 
-template <typename Colour>
-Fit fit_with(const PixelPairs& pairs, Colour&& colour) {
+template <typename Pairs, typename Colour>
+Fit fit_with(const Pairs& pairs, Colour&& colour) {
     const Totals across = total(pairs.across, colour);
     const Totals down = total(pairs.down, colour);
     const Totals random = total(pairs.random, colour);
@@ -118,23 +172,23 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
     return pairs;
 }
 
-PixelPairs first_of(const PixelPairs& pairs, int count) {
-    PixelPairs part;
-    auto take = [&](const std::vector<PixelPair>& from, std::vector<PixelPair>& to) {
-        to.assign(from.begin(), from.begin() + std::min<std::ptrdiff_t>(count, std::ssize(from)));
-    };
-    take(pairs.across, part.across);
-    take(pairs.down, part.down);
-    take(pairs.random, part.random);
-    part.entries_used = pairs.entries_used;
-    return part;
+std::vector<PairTally> tallies_of(const PixelPairs& pairs, const std::vector<int>& counts) {
+    std::vector<PairTally> tallies(counts.size());
+    tally_kind(pairs.across, counts, tallies, &PairTally::across);
+    tally_kind(pairs.down, counts, tallies, &PairTally::down);
+    tally_kind(pairs.random, counts, tallies, &PairTally::random);
+    return tallies;
 }
 
 Fit fit_through_palette(const PixelPairs& pairs, const PackedPalette& palette) {
     return fit_with(pairs, [&](std::uint16_t index) { return palette[index & 255]; });
 }
 
-Fit fit_through_entries(const PixelPairs& pairs, const PackedColour* entry_zero,
+Fit fit_through_palette(const PairTally& pairs, const PackedPalette& palette) {
+    return fit_with(pairs, [&](std::uint16_t index) { return palette[index & 255]; });
+}
+
+Fit fit_through_entries(const PairTally& pairs, const PackedColour* entry_zero,
                         std::size_t stride) {
     return fit_with(pairs, [&](std::uint16_t index) { return entry_zero[(index & 255) * stride]; });
 }
