@@ -11,6 +11,7 @@
 #include "zorvanik-find/picture_bounds.h"
 #include "zorvanik-find/picture_fit.h"
 #include "zorvanik-find/picture_shape.h"
+#include "zorvanik-find/top_bit_map.h"
 
 namespace {
 
@@ -78,13 +79,14 @@ int colour_entries(FileBytes bytes, ByteOffset offset) {
 class PaletteBook {
   public:
     PaletteBook(FileBytes bytes, std::vector<PaletteCandidate> candidates)
-        : candidates_(std::move(candidates)), window_(bytes) {
+        : candidates_(std::move(candidates)), top_bits_(bytes), window_(bytes) {
         levels_.reserve(candidates_.size());
         for (const PaletteCandidate& candidate : candidates_)
             levels_.push_back(packed_palette_at(bytes, candidate.offset));
     }
     const std::vector<PaletteCandidate>& candidates() const { return candidates_; }
     const PackedPalette& levels(std::size_t index) const { return levels_[index]; }
+    const TopBitMap& top_bits() const { return top_bits_; }
     double plausibility_at(ByteOffset offset, int entries) {
         const ByteOffset key = offset * 256 + (entries - 1);
         const auto found = plausibility_.find(key);
@@ -98,6 +100,7 @@ class PaletteBook {
     std::vector<PaletteCandidate> candidates_;
     std::vector<PackedPalette> levels_;
     std::unordered_map<ByteOffset, double> plausibility_;
+    TopBitMap top_bits_;
     // Offsets are asked for in runs two bytes apart, mostly.
     PaletteWindow window_;
 };
@@ -136,15 +139,15 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     }
     if (used.empty()) return {};
     const int reach = used.back() + 1;
+    EntrySet used_set{};
+    for (int index : used)
+        used_set[static_cast<std::size_t>(index / 64)] |= std::uint64_t{1} << (index % 64);
     auto usable = [&](ByteOffset offset) {
         if (offset < 0 || offset + 2 * reach > size ||
             overlaps(offset, offset + 2 * reach, picture.header, picture.end())) {
             return false;
         }
-        for (int index : used) {
-            if (bytes[static_cast<std::size_t>(offset + 2 * index)] >= 0x80) return false;
-        }
-        return true;
+        return book.top_bits().clear(offset, used_set);
     };
     auto repeated_share = [&](ByteOffset offset) {
         std::vector<std::uint16_t> words;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "zorvanik-find/candidate.h"
+
+// Which bytes of a file have bit 7 set, as one bit a word for each parity:
+// whether the entries a picture uses of a palette are all colour words (bit
+// 15 clear) is then a few words of bits and-ed, wherever the palette lies.
+
+// A set of palette entries, entry i at bit i % 64 of word i / 64.
+using EntrySet = std::array<std::uint64_t, 4>;
+
+class TopBitMap {
+  public:
+    explicit TopBitMap(FileBytes bytes);
+    // Whether the words at `offset` + 2 i for every entry i of `entries`
+    // have bit 15 clear. Words past the end of the file count as clear; an
+    // offset before its start is not.
+    bool clear(ByteOffset offset, const EntrySet& entries) const;
+
+  private:
+    // Bit k of set_[p] (k % 64 of word k / 64) for the byte at p + 2 k.
+    std::array<std::vector<std::uint64_t>, 2> set_;
+};
