@@ -81,12 +81,26 @@ class PaletteBook {
     PaletteBook(FileBytes bytes, std::vector<PaletteCandidate> candidates)
         : candidates_(std::move(candidates)), top_bits_(bytes), window_(bytes) {
         levels_.reserve(candidates_.size());
-        for (const PaletteCandidate& candidate : candidates_)
-            levels_.push_back(packed_palette_at(bytes, candidate.offset));
+        const std::size_t count = candidates_.size();
+        for (std::size_t level = 0; level < 3; ++level) columns_[level].assign(256 * count, 0);
+        for (std::size_t k = 0; k < count; ++k) {
+            levels_.push_back(packed_palette_at(bytes, candidates_[k].offset));
+            const PaletteLevels levels = palette_levels_at(bytes, candidates_[k].offset);
+            for (std::size_t entry = 0; entry < 256; ++entry) {
+                columns_[0][entry * count + k] = levels[entry].red;
+                columns_[1][entry * count + k] = levels[entry].green;
+                columns_[2][entry * count + k] = levels[entry].blue;
+            }
+        }
     }
     const std::vector<PaletteCandidate>& candidates() const { return candidates_; }
     const PackedPalette& levels(std::size_t index) const { return levels_[index]; }
     const TopBitMap& top_bits() const { return top_bits_; }
+    // The first `count` candidates' colours side by side.
+    PaletteColumns columns(int count) const {
+        return {columns_[0].data(), columns_[1].data(), columns_[2].data(), candidates_.size(),
+                count};
+    }
     double plausibility_at(ByteOffset offset, int entries) {
         const ByteOffset key = offset * 256 + (entries - 1);
         const auto found = plausibility_.find(key);
@@ -99,6 +113,7 @@ class PaletteBook {
   private:
     std::vector<PaletteCandidate> candidates_;
     std::vector<PackedPalette> levels_;
+    std::array<std::vector<std::uint8_t>, 3> columns_;
     std::unordered_map<ByteOffset, double> plausibility_;
     TopBitMap top_bits_;
     // Offsets are asked for in runs two bytes apart, mostly.
@@ -166,13 +181,17 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     std::vector<Tried> tried;
     int considered = 0;
     const std::vector<PaletteCandidate>& palettes = book.candidates();
+    std::vector<std::size_t> screened;
     for (std::size_t k = 0; k < palettes.size(); ++k) {
-        const PaletteCandidate& palette = palettes[k];
-        if (!usable(palette.offset)) continue;
+        if (!usable(palettes[k].offset)) continue;
         if (++considered > (effort == Effort::full ? first_palettes : first_palettes / 4)) break;
-        const Fit fit = fit_through_palette(screen, book.levels(k));
-        tried.push_back({choice_value(fit, palette.plausibility), palette.offset});
+        screened.push_back(k);
     }
+    std::vector<Fit> fits;
+    if (!screened.empty())
+        fit_through_columns(screen, book.columns(static_cast<int>(screened.back() + 1)), fits);
+    for (std::size_t k : screened)
+        tried.push_back({choice_value(fits[k], palettes[k].plausibility), palettes[k].offset});
     std::sort(tried.begin(), tried.end(), by_value);
     const std::size_t kept = effort == Effort::full ? 4 : 1;
     if (tried.size() > kept) tried.resize(kept);
@@ -197,23 +216,32 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     // The words at every byte offset of each stretch of the sweep, decoded
-    // once for all the offsets in it.
-    std::vector<PackedColour> words;
+    // once for all the offsets in it, and the picture through all of them.
+    std::array<std::vector<std::uint8_t>, 3> words;
     for (std::size_t from = 0; from < starts.size();) {
         std::size_t to = from + 1;
         while (to < starts.size() && starts[to] - starts[to - 1] <= 2) ++to;
         const ByteOffset low = std::max<ByteOffset>(0, starts[from]);
         const ByteOffset high = std::min<ByteOffset>(size, starts[to - 1] + 512);
-        words.assign(static_cast<std::size_t>(std::max<ByteOffset>(0, high - low)) + 1, 0);
+        const ByteOffset offsets = std::max<ByteOffset>(0, starts[to - 1] + 1 - low);
+        // (Entry 255 of the last offset lies 510 bytes on.)
+        const auto length = static_cast<std::size_t>(std::max(high - low, offsets + 512));
+        for (std::vector<std::uint8_t>& level : words) level.assign(length, 0);
         for (ByteOffset at = low; at + 1 < high; ++at) {
-            words[static_cast<std::size_t>(at - low)] =
-                packed_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+            const Levels levels = levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+            const auto index = static_cast<std::size_t>(at - low);
+            words[0][index] = levels.red;
+            words[1][index] = levels.green;
+            words[2][index] = levels.blue;
         }
+        fit_through_columns(
+            screen,
+            {words[0].data(), words[1].data(), words[2].data(), 2, static_cast<int>(offsets)},
+            fits);
         for (std::size_t k = from; k < to; ++k) {
             const ByteOffset offset = starts[k];
             if (!usable(offset) || offset + 2 * reach > high) continue;
-            const Fit fit =
-                fit_through_entries(screen, &words[static_cast<std::size_t>(offset - low)], 2);
+            const Fit& fit = fits[static_cast<std::size_t>(offset - low)];
             around.push_back({choice_value(fit, book.plausibility_at(offset, reach)), offset});
         }
         from = to;

@@ -101,11 +101,7 @@ double one_less_ratio(double part, double whole) {
     return std::clamp(1.0 - part / whole, 0.0, 1.0);
 }
 
-template <typename Pairs, typename Colour>
-Fit fit_with(const Pairs& pairs, Colour&& colour) {
-    const Totals across = total(pairs.across, colour);
-    const Totals down = total(pairs.down, colour);
-    const Totals random = total(pairs.random, colour);
+Fit fit_of(const Totals& across, const Totals& down, const Totals& random) {
     Fit fit;
     const long unlike = across.unlike + down.unlike;
     if (unlike > 0 && random.unlike > 0) {
@@ -118,6 +114,50 @@ Fit fit_with(const Pairs& pairs, Colour&& colour) {
                                       random.all_sum / static_cast<double>(random.all));
     }
     return fit;
+}
+
+template <typename Pairs, typename Colour>
+Fit fit_with(const Pairs& pairs, Colour&& colour) {
+    return fit_of(total(pairs.across, colour), total(pairs.down, colour),
+                  total(pairs.random, colour));
+}
+
+std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
+}
+
+// The distances of one kind of pairs through every palette of `columns`,
+// added into sums[k]: palette by palette in the inner loop, which the
+// compiler widens to many palettes a step.
+void add_column_distances(const PairTally::Kind& kind, const PaletteColumns& columns,
+                          std::uint16_t* sums) {
+    const auto count = static_cast<std::size_t>(columns.count);
+    for (const CountedPair& pair : kind.unlike) {
+        const std::size_t first = pair.first * columns.entry_step;
+        const std::size_t second = pair.second * columns.entry_step;
+        const std::uint8_t* red_a = columns.red + first;
+        const std::uint8_t* red_b = columns.red + second;
+        const std::uint8_t* green_a = columns.green + first;
+        const std::uint8_t* green_b = columns.green + second;
+        const std::uint8_t* blue_a = columns.blue + first;
+        const std::uint8_t* blue_b = columns.blue + second;
+        const auto times = static_cast<std::uint16_t>(pair.count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto distance = static_cast<std::uint8_t>(level_distance(red_a[k], red_b[k]) +
+                                                            level_distance(green_a[k], green_b[k]) +
+                                                            level_distance(blue_a[k], blue_b[k]));
+            sums[k] = static_cast<std::uint16_t>(sums[k] + times * distance);
+        }
+    }
+}
+
+Totals totals_of(const PairTally::Kind& kind, long sum) {
+    Totals totals;
+    totals.all = kind.all;
+    totals.unlike = kind.unlike_count;
+    totals.all_sum = static_cast<double>(sum);
+    totals.unlike_sum = totals.all_sum;
+    return totals;
 }
 
 }  // namespace
@@ -188,9 +228,29 @@ Fit fit_through_palette(const PairTally& pairs, const PackedPalette& palette) {
     return fit_with(pairs, [&](std::uint16_t index) { return palette[index & 255]; });
 }
 
-Fit fit_through_entries(const PairTally& pairs, const PackedColour* entry_zero,
-                        std::size_t stride) {
-    return fit_with(pairs, [&](std::uint16_t index) { return entry_zero[(index & 255) * stride]; });
+void fit_through_columns(const PairTally& pairs, const PaletteColumns& columns,
+                         std::vector<Fit>& fits) {
+    const auto count = static_cast<std::size_t>(std::max(0, columns.count));
+    fits.assign(count, Fit{});
+    if (std::max({pairs.across.all, pairs.down.all, pairs.random.all}) > column_pairs_limit) {
+        // Each palette on its own, then.
+        for (std::size_t k = 0; k < count; ++k) {
+            fits[k] = fit_with(pairs, [&](std::uint16_t index) {
+                const std::size_t at = (index & 255) * columns.entry_step + k;
+                return packed_of_levels({columns.red[at], columns.green[at], columns.blue[at]});
+            });
+        }
+        return;
+    }
+    thread_local std::vector<std::uint16_t> sums;
+    sums.assign(3 * count, 0);
+    add_column_distances(pairs.across, columns, sums.data());
+    add_column_distances(pairs.down, columns, sums.data() + count);
+    add_column_distances(pairs.random, columns, sums.data() + 2 * count);
+    for (std::size_t k = 0; k < count; ++k) {
+        fits[k] = fit_of(totals_of(pairs.across, sums[k]), totals_of(pairs.down, sums[count + k]),
+                         totals_of(pairs.random, sums[2 * count + k]));
+    }
 }
 
 Fit fit_direct(const PixelPairs& pairs) {

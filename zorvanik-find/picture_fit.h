@@ -68,7 +68,25 @@ struct Fit {
 Fit fit_through_palette(const PixelPairs& pairs, const PackedPalette& palette);
 // The same from a tally, for pairs fitted through many palettes.
 Fit fit_through_palette(const PairTally& pairs, const PackedPalette& palette);
-// The same with entry i at entry_zero[i * stride]: palettes that start a
-// byte or two apart share most of a table of the file's words decoded once.
-Fit fit_through_entries(const PairTally& pairs, const PackedColour* entry_zero, std::size_t stride);
 Fit fit_direct(const PixelPairs& pairs);
+
+// Many palettes side by side, level by level: entry e of palette k has its
+// red level at red[e * entry_step + k], and so green and blue. Palettes
+// that start a byte or two apart share one row of the file's words decoded
+// once (entry_step 2); others are laid out in rows of their own.
+struct PaletteColumns {
+    const std::uint8_t* red = nullptr;
+    const std::uint8_t* green = nullptr;
+    const std::uint8_t* blue = nullptr;
+    std::size_t entry_step = 0;
+    int count = 0;
+};
+
+// The most pairs of a kind that fit_through_columns takes at once: their
+// distances add up in 16 bits.
+constexpr long column_pairs_limit = 704;
+
+// fit_through_palette for each palette of `columns`, into fits[k]: all of
+// them at once, many a step.
+void fit_through_columns(const PairTally& pairs, const PaletteColumns& columns,
+                         std::vector<Fit>& fits);
