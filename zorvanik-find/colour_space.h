@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "zorvanik-find/candidate.h"
 
@@ -81,3 +82,16 @@ PaletteLevels palette_levels_at(FileBytes bytes, ByteOffset offset);
 
 using PackedPalette = std::array<PackedColour, 256>;
 PackedPalette packed_palette_at(FileBytes bytes, ByteOffset offset);
+
+// colour_distance between every two entries of one palette, looked up: for
+// the many pixel pairs measured through the palette a picture has chosen.
+class PaletteDistances {
+  public:
+    explicit PaletteDistances(const PaletteLevels& palette);
+    int operator()(std::uint8_t a, std::uint8_t b) const {
+        return table_[static_cast<std::size_t>(a) << 8 | b];
+    }
+
+  private:
+    std::vector<std::uint8_t> table_;
+};

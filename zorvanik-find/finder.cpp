@@ -292,9 +292,9 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
 // rows; at the right one it grows only as the picture changes downwards.
 // (One row alone can mislead: shading dithered in a pattern that repeats
 // every few rows can be closer on the diagonal.)
-template <typename Colour>
+template <typename Distance>
 double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int width,
-                            Colour&& colour) {
+                            Distance&& apart) {
     double sum = 0;
     for (int rows = 1; rows <= 4; ++rows) {
         const ByteOffset reach = static_cast<ByteOffset>(rows) * width * pixel_bytes;
@@ -306,7 +306,7 @@ double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, i
         long total = 0;
         long pairs = 0;
         for (ByteOffset at = first; at < last; at += step) {
-            total += packed_distance(colour(at), colour(at + reach));
+            total += apart(at, at + reach);
             ++pairs;
         }
         sum += static_cast<double>(total) / static_cast<double>(pairs);
@@ -320,13 +320,13 @@ struct WidthDistance {
 };
 
 // The widths around `around`, those whose rows are closest first.
-template <typename Colour>
+template <typename Distance>
 std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes,
-                                                  int around, Colour&& colour) {
+                                                  int around, Distance&& apart) {
     std::vector<WidthDistance> widths;
     for (int width = std::max(smallest_width_px, around - 4);
          width <= std::min(largest_width_px, around + 4); ++width) {
-        widths.push_back({width, stacked_row_distance(first, end, pixel_bytes, width, colour)});
+        widths.push_back({width, stacked_row_distance(first, end, pixel_bytes, width, apart)});
     }
     std::sort(widths.begin(), widths.end(), [](const WidthDistance& a, const WidthDistance& b) {
         return a.distance < b.distance;
@@ -340,16 +340,16 @@ std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset e
 // well beyond where its rows were first seen to repeat may be another
 // picture's rows, and a wrong width read at a multiple of the right one (or
 // a half) is closer one row on than the right one only by chance.
-template <typename Colour>
+template <typename Distance>
 int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int pixel_bytes,
-                       int width, Likeness likeness, Colour&& colour) {
+                       int width, Likeness likeness, Distance&& apart) {
     const int measured = best_period_over(bytes, first, end, likeness, 4);
     int best = width;
-    double best_distance = stacked_row_distance(first, end, pixel_bytes, width, colour);
+    double best_distance = stacked_row_distance(first, end, pixel_bytes, width, apart);
     for (int base : {width, measured}) {
         for (int tried : {base, 2 * base, base / 2, 3 * base, base / 3}) {
             if (tried < smallest_width_px || tried > largest_width_px || tried == width) continue;
-            const double distance = stacked_row_distance(first, end, pixel_bytes, tried, colour);
+            const double distance = stacked_row_distance(first, end, pixel_bytes, tried, apart);
             if (distance < best_distance) {
                 best_distance = distance;
                 best = tried;
@@ -432,11 +432,11 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // The width and the rows once more, now by colour: neighbouring indices
     // need not be like colours, and unlike indices may be.
     const PackedPalette palette = packed_palette_at(bytes, choice.offset);
-    auto colour_of = [&](ByteOffset at) { return palette[bytes[static_cast<std::size_t>(at)]]; };
-    auto colour_alike = [&](ByteOffset a, ByteOffset b) {
-        return packed_distance(palette[bytes[static_cast<std::size_t>(a)]],
-                               palette[bytes[static_cast<std::size_t>(b)]]) <= 6;
+    const PaletteDistances distances(palette_levels_at(bytes, choice.offset));
+    auto distance_of = [&](ByteOffset a, ByteOffset b) {
+        return distances(bytes[static_cast<std::size_t>(a)], bytes[static_cast<std::size_t>(b)]);
     };
+    auto colour_alike = [&](ByteOffset a, ByteOffset b) { return distance_of(a, b) <= 6; };
     const RowRules rules{colour_alike, same_byte, [&](ByteOffset at) {
                              return bytes[static_cast<std::size_t>(at)] < choice.entries_used;
                          }};
@@ -449,7 +449,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     const bool grown =
         grown_end - by_colour.header > (window_end + region.period_bytes - region.first);
     const int remeasured = grown ? width_over_stretch(bytes, by_colour.header, grown_end, 1, width,
-                                                      Likeness::index, colour_of)
+                                                      Likeness::index, distance_of)
                                  : width;
     if (remeasured != width) {
         // The rows again at that width, around the middle of the stretch;
@@ -474,7 +474,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // The width to the pixel over the whole picture, and its rows at that
     // width when it differs.
     const std::vector<WidthDistance> widths = widths_by_row_distance(
-        by_colour.header, std::min<ByteOffset>(by_colour.end, bytes.size()), 1, width, colour_of);
+        by_colour.header, std::min<ByteOffset>(by_colour.end, bytes.size()), 1, width, distance_of);
     if (widths.front().width_px != width) {
         by_colour = find_row_span(bytes, PixelGrid{0, 1, widths.front().width_px}, region.first,
                                   window_end, reach, rules);
@@ -517,11 +517,12 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // The width to the pixel, by colour, around the period the bytes gave.
     const ByteOffset words_end =
         std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
-    auto colour_of = [&](ByteOffset at) {
-        return packed_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+    auto distance_of = [&](ByteOffset a, ByteOffset b) {
+        return packed_distance(packed_of_word(word_at(bytes, static_cast<std::size_t>(a))),
+                               packed_of_word(word_at(bytes, static_cast<std::size_t>(b))));
     };
     const std::vector<WidthDistance> widths = widths_by_row_distance(
-        region.first + ((region.first - base) & 1), words_end, 2, width, colour_of);
+        region.first + ((region.first - base) & 1), words_end, 2, width, distance_of);
     width = widths.front().width_px;
     const PixelGrid grid{base, 2, width};
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
@@ -555,7 +556,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     const ByteOffset grown_end = std::min<ByteOffset>(rows.end, bytes.size());
     const bool grown = grown_end - rows.header > (words_end - region.first);
     const int remeasured = grown ? width_over_stretch(bytes, rows.header, grown_end, 2, width,
-                                                      Likeness::colour, colour_of)
+                                                      Likeness::colour, distance_of)
                                  : width;
     if (remeasured != width) {
         // The rows at that width, around the middle of the stretch; kept
@@ -564,8 +565,9 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         const RowSpan wider =
             find_row_span(bytes, PixelGrid{base, 2, remeasured}, middle - 4 * remeasured,
                           middle + 4 * remeasured, reach, rules);
-        const std::vector<WidthDistance> wider_widths = widths_by_row_distance(
-            wider.header, std::min<ByteOffset>(wider.end, bytes.size()), 2, remeasured, colour_of);
+        const std::vector<WidthDistance> wider_widths =
+            widths_by_row_distance(wider.header, std::min<ByteOffset>(wider.end, bytes.size()), 2,
+                                   remeasured, distance_of);
         Candidate other;
         if (picture_of_rows(wider, wider_widths, other) && (!made || other.score > picture.score)) {
             picture = other;

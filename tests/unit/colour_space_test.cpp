@@ -37,4 +37,26 @@ TEST(ColourSpace, PackedDistanceIsColourDistance) {
     }
 }
 
+// The table holds colour_distance for every two entries, in both orders,
+// of a palette that uses the whole range of every level.
+TEST(ColourSpace, PaletteDistancesAreColourDistances) {
+    PaletteLevels palette{};
+    std::uint32_t seed = 9;
+    for (Levels& levels : palette) {
+        seed = seed * 1664525u + 1013904223u;
+        levels = levels_of_word(static_cast<std::uint16_t>(seed >> 16 & 0x7FFF));
+    }
+    palette[1] = {0, 0, 0};
+    palette[2] = {31, 31, 31};
+    const PaletteDistances distances(palette);
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            ASSERT_EQ(distances(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)),
+                      colour_distance(palette[static_cast<std::size_t>(a)],
+                                      palette[static_cast<std::size_t>(b)]))
+                << a << " " << b;
+        }
+    }
+}
+
 }  // namespace
