@@ -164,12 +164,18 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         }
         return book.top_bits().clear(offset, used_set);
     };
+    // The words seen, a bit each, cleared again after each count.
+    std::vector<std::uint64_t> words_seen(65536 / 64, 0);
     auto repeated_share = [&](ByteOffset offset) {
-        std::vector<std::uint16_t> words;
+        long distinct = 0;
+        for (int index : used) {
+            const std::uint16_t word = word_at(bytes, static_cast<std::size_t>(offset + 2 * index));
+            const std::uint64_t bit = std::uint64_t{1} << (word % 64);
+            distinct += (words_seen[word / 64] & bit) == 0;
+            words_seen[word / 64] |= bit;
+        }
         for (int index : used)
-            words.push_back(word_at(bytes, static_cast<std::size_t>(offset + 2 * index)));
-        std::sort(words.begin(), words.end());
-        const auto distinct = std::unique(words.begin(), words.end()) - words.begin();
+            words_seen[word_at(bytes, static_cast<std::size_t>(offset + 2 * index)) / 64] = 0;
         return 1.0 - static_cast<double>(distinct) / static_cast<double>(used.size());
     };
 
