@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "zorvanik-find/colour_space.h"
+#include "zorvanik-find/wide_loop.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ namespace {
 constexpr int index_tolerance = 2;
 constexpr int colour_tolerance = 6;
 
-int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count,
-                      int tolerance = index_tolerance) {
+WIDE_LOOP int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count,
+                                int tolerance = index_tolerance) {
     // Written so that the compiler turns it into wide byte compares.
     int total = 0;
     const auto shift = static_cast<std::uint8_t>(tolerance);
@@ -31,8 +32,8 @@ int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count,
 // to counts[period] (which wrap at 256): byte by byte over all periods at
 // once, which the compiler turns into wide compares, and four bytes a pass
 // over the counts.
-void add_alike_at_periods(const std::uint8_t* data, const int* from, int count, int largest,
-                          int tolerance, std::uint8_t* counts) {
+WIDE_LOOP void add_alike_at_periods(const std::uint8_t* data, const int* from, int count,
+                                    int largest, int tolerance, std::uint8_t* counts) {
     const auto shift = static_cast<std::uint8_t>(tolerance);
     const auto width = static_cast<std::uint8_t>(2 * tolerance);
     int k = 0;
@@ -84,7 +85,7 @@ int tolerance_of(const std::uint8_t* bytes, int count) {
     return distinct > 20 ? index_tolerance : 0;
 }
 
-int count_alike_words(const std::uint8_t* a, const std::uint8_t* b, int count) {
+WIDE_LOOP int count_alike_words(const std::uint8_t* a, const std::uint8_t* b, int count) {
     int total = 0;
     for (int k = 0; k < count; ++k) {
         const auto first = static_cast<std::uint16_t>(a[2 * k] << 8 | a[2 * k + 1]);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "zorvanik-find/wide_loop.h"
+
 namespace {
 
 // xorshift: the same picks on every run and machine.
@@ -129,8 +131,8 @@ std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
 // The distances of one kind of pairs through every palette of `columns`,
 // added into sums[k]: palette by palette in the inner loop, which the
 // compiler widens to many palettes a step.
-void add_column_distances(const PairTally::Kind& kind, const PaletteColumns& columns,
-                          std::uint16_t* sums) {
+WIDE_LOOP void add_column_distances(const PairTally::Kind& kind, const PaletteColumns& columns,
+                                    std::uint16_t* sums) {
     const auto count = static_cast<std::size_t>(columns.count);
     for (const CountedPair& pair : kind.unlike) {
         const std::size_t first = pair.first * columns.entry_step;
