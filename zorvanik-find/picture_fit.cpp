@@ -61,15 +61,18 @@ Totals total(const std::vector<PixelPair>& pairs, Colour&& colour) {
 // first counts[1] and so on, in one pass over them.
 void tally_kind(const std::vector<PixelPair>& pairs, const std::vector<int>& counts,
                 std::vector<PairTally>& tallies, PairTally::Kind PairTally::*kind_of) {
-    // Where each two indices are in the tally, when the stamp is this
-    // tally's.
-    thread_local std::vector<std::uint32_t> stamp(65536, 0);
-    thread_local std::vector<std::uint16_t> place(65536, 0);
-    thread_local std::uint32_t tallying = 0;
-    if (++tallying == 0) {
-        std::fill(stamp.begin(), stamp.end(), 0);
-        tallying = 1;
-    }
+    // Where each two indices are in the tally: a table of open addresses,
+    // key + 1 (0 for a free slot) and the place in kind.unlike, at least
+    // twice as many as there are pairs, and so never full, and for a sample
+    // small enough to stay in the nearest cache.
+    const std::size_t most = std::min<std::size_t>(pairs.size(), 32768);
+    int bits = 6;
+    while ((std::size_t{1} << bits) < 2 * most) ++bits;
+    const std::size_t slots = std::size_t{1} << bits;
+    thread_local std::vector<std::uint32_t> keys;
+    thread_local std::vector<std::uint16_t> places;
+    keys.assign(slots, 0);
+    places.resize(slots);
     PairTally::Kind kind;
     std::size_t k = 0;
     for (std::size_t which = 0; which < counts.size(); ++which) {
@@ -83,12 +86,14 @@ void tally_kind(const std::vector<PixelPair>& pairs, const std::vector<int>& cou
             const int other = pair.second & 255;
             const int low = std::min(one, other);
             const int high = std::max(one, other);
-            const auto key = static_cast<std::size_t>(low << 8 | high);
-            if (stamp[key] == tallying) {
-                ++kind.unlike[place[key]].count;
+            const auto key = static_cast<std::uint32_t>(low << 8 | high) + 1;
+            std::size_t slot = (key * 0x9E3779B1u) >> (32 - bits);
+            while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) & (slots - 1);
+            if (keys[slot] == key) {
+                ++kind.unlike[places[slot]].count;
             } else {
-                stamp[key] = tallying;
-                place[key] = static_cast<std::uint16_t>(kind.unlike.size());
+                keys[slot] = key;
+                places[slot] = static_cast<std::uint16_t>(kind.unlike.size());
                 kind.unlike.push_back(
                     {static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(high), 1});
             }
