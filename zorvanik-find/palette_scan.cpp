@@ -61,8 +61,9 @@ struct Scored {
 // parity: the 256 words from the start, measured as they slide along, and
 // the starts that score highest within 8 bytes offered.
 template <typename Word, typename Offer>
-void scan_run(FileBytes bytes, int parity, ByteOffset run_start, ByteOffset run_end,
-              std::vector<std::uint16_t>& counts, Word&& word, Offer&& offer) {
+void scan_run(int parity, ByteOffset run_start, ByteOffset run_end,
+              std::vector<std::uint16_t>& counts, std::array<PaletteWindow, 2>& parts, Word&& word,
+              Offer&& offer) {
     SlidingSums window;
     window.length = full_palette;
     int distinct = 0;
@@ -97,7 +98,10 @@ void scan_run(FileBytes bytes, int parity, ByteOffset run_start, ByteOffset run_
             // A palette that fills only its first 16 or 64 entries: the rest are 0.
             if (window.zero >= 128 && word(start) != word(start + 1)) {
                 for (int entries : {16, 64}) {
-                    const PaletteTraits part = measure_palette(bytes, scored.offset, entries);
+                    // (Measured as they slide along too: the starts that
+                    // come here mostly follow one another.)
+                    const PaletteTraits part =
+                        parts[entries == 16 ? 0 : 1].measure(scored.offset, entries);
                     int leading_zero = 0;
                     for (int entry = 0; entry < entries; ++entry)
                         leading_zero += word(start + entry) == 0;
@@ -242,6 +246,7 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit
 
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     std::vector<std::uint16_t> counts(65536, 0);
+    std::array<PaletteWindow, 2> parts{PaletteWindow(bytes), PaletteWindow(bytes)};
     for (int parity = 0; parity < 2; ++parity) {
         const ByteOffset words = (size - parity) / 2;
         auto word = [&](ByteOffset index) {
@@ -267,7 +272,7 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit
             ByteOffset run_end = run_start;
             while (run_end < words && clear(run_end)) ++run_end;
             if (run_end - run_start >= full_palette) {
-                scan_run(bytes, parity, run_start, run_end, counts, word, offer);
+                scan_run(parity, run_start, run_end, counts, parts, word, offer);
             } else if (run_end - run_start >= shortest_palette) {
                 // A palette of fewer colours whose words stop where other
                 // data begins: it starts where the run starts.
