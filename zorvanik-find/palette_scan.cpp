@@ -50,6 +50,24 @@ struct SlidingSums {
     }
 };
 
+// Scores at or below this are neither offered nor beat one above it.
+constexpr double least_offered = 0.02;
+
+// Whether palette_plausibility of a whole palette (no top bit set) could
+// come above least_offered: it is at most the product of its first three
+// factors, worked out here in integers with a margin, well under the cost
+// of the score itself.
+bool could_be_offered(const PaletteTraits& traits) {
+    // distinct / 256 squared, times min(1, green / 38.4) as green_part / 384,
+    // times clamp((230.4 - text) / 128) as text_part / 1280.
+    const auto distinct = static_cast<std::int64_t>(traits.distinct);
+    const std::int64_t green_part = std::min(10 * traits.green_bit, 384);
+    const std::int64_t text_part = std::clamp(2304 - 10 * traits.text_like, 0, 1280);
+    // Below 0.019 of 65536 * 384 * 1280, with room for the rounding of the score.
+    return distinct * distinct * green_part * text_part * 1000 >=
+           std::int64_t{19} * 65536 * 384 * 1280;
+}
+
 struct Scored {
     double score;
     ByteOffset offset;
@@ -69,23 +87,36 @@ void scan_run(int parity, ByteOffset run_start, ByteOffset run_end,
     int distinct = 0;
     constexpr int ring_size = 2 * neighbourhood_words + 1;
     std::array<Scored, ring_size> ring{};
-    auto smooth_after = [&](ByteOffset index) {
-        return word_distance(word(index), word(index + 1)) <= smooth_step;
+    // The words in the window with their traits, and whether each is a
+    // smooth step from the one before, kept to be taken off as they leave.
+    struct InWindow {
+        std::uint16_t word;
+        bool smooth_from_previous;
+        WordTraits traits;
     };
+    std::array<InWindow, full_palette> in_window{};
+    auto slot = [](ByteOffset index) { return static_cast<std::size_t>(index % full_palette); };
     // `end` is one past the newest word; the window starts at end - 256.
     for (ByteOffset end = run_start + 1; end <= run_end + neighbourhood_words; ++end) {
         if (end <= run_end) {
             const ByteOffset newest = end - 1;
-            const std::uint16_t w = word(newest);
-            window.add(traits_of(w), 1);
-            if (newest > run_start && smooth_after(newest - 1)) ++window.smooth;
-            if (counts[w]++ == 0) ++distinct;
             if (newest - run_start >= full_palette) {
                 const ByteOffset oldest = newest - full_palette;
-                window.add(traits_of(word(oldest)), -1);
-                if (smooth_after(oldest)) --window.smooth;
-                if (--counts[word(oldest)] == 0) --distinct;
+                const InWindow& leaving = in_window[slot(oldest)];
+                window.add(leaving.traits, -1);
+                // (Whether the oldest is a smooth step to the next.)
+                if (in_window[slot(oldest + 1)].smooth_from_previous) --window.smooth;
+                if (--counts[leaving.word] == 0) --distinct;
             }
+            const std::uint16_t w = word(newest);
+            InWindow& entering = in_window[slot(newest)];
+            entering.word = w;
+            entering.traits = traits_of(w);
+            entering.smooth_from_previous =
+                newest > run_start && word_distance(word(newest - 1), w) <= smooth_step;
+            window.add(entering.traits, 1);
+            if (entering.smooth_from_previous) ++window.smooth;
+            if (counts[w]++ == 0) ++distinct;
         }
         const ByteOffset start = end - full_palette;
         const bool complete = start >= run_start && end <= run_end;
@@ -94,7 +125,9 @@ void scan_run(int parity, ByteOffset run_start, ByteOffset run_end,
             const PaletteTraits traits{
                 full_palette,  0,          distinct, window.green_bit, window.text_like,
                 window.smooth, window.dark};
-            scored.score = palette_plausibility(traits);
+            // (A window that scores too low to be offered need not be
+            // scored to the last digit: 0 does as well.)
+            scored.score = could_be_offered(traits) ? palette_plausibility(traits) : 0;
             // A palette that fills only its first 16 or 64 entries: the rest are 0.
             if (window.zero >= 128 && word(start) != word(start + 1)) {
                 for (int entries : {16, 64}) {
@@ -116,7 +149,7 @@ void scan_run(int parity, ByteOffset run_start, ByteOffset run_end,
         // The start `neighbourhood` words back now has all its neighbours.
         const Scored& middle =
             ring[static_cast<std::size_t>((end + ring_size - neighbourhood_words) % ring_size)];
-        if (middle.score <= 0.02) continue;
+        if (middle.score <= least_offered) continue;
         bool highest = true;
         for (const Scored& other : ring) {
             if (other.score > middle.score ||
