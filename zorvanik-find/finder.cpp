@@ -132,12 +132,13 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     // The pairs are picked at random, so the first of them are a smaller
     // sample of the same kind.
     const PixelPairs sample = sample_pixel_pairs(bytes, picture, full_pairs);
+    // (All the pairs are fitted through a few palettes only, one by one.)
     const std::vector<PairTally> tallies =
-        tallies_of(sample, {screen_pairs, first_pairs, quick_pairs, full_pairs});
+        tallies_of(sample, {screen_pairs, first_pairs, quick_pairs});
     const PairTally& screen = tallies[0];
     const PairTally& first = tallies[1];
     const PairTally& quick = tallies[2];
-    const PairTally& full = tallies[3];
+    const PixelPairs& full = sample;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     // The entries that the picture really uses (a stray byte or two aside):
     // each must be a colour word with bit 15 clear, and a real palette
