@@ -196,7 +196,8 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     }
     std::vector<Fit> fits;
     if (!screened.empty())
-        fit_through_columns(screen, book.columns(static_cast<int>(screened.back() + 1)), fits);
+        fit_through_columns(screen, book.columns(static_cast<int>(screened.back() + 1)), screened,
+                            fits);
     for (std::size_t k : screened)
         tried.push_back({choice_value(fits[k], palettes[k].plausibility), palettes[k].offset});
     std::sort(tried.begin(), tried.end(), by_value);
@@ -222,33 +223,50 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     }
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    // The words at every byte offset of each stretch of the sweep, decoded
-    // once for all the offsets in it, and the picture through all of them.
+    // The words of each stretch of the sweep, decoded once for all the
+    // offsets in it, at each parity one of its offsets has (a word apart,
+    // entry e of one offset is entry e + 1 of the one before), and the
+    // picture through all of them.
     std::array<std::vector<std::uint8_t>, 3> words;
+    std::vector<ByteOffset> swept;
+    std::array<std::vector<std::size_t>, 2> wanted;
+    std::array<std::vector<Fit>, 2> swept_fits;
     for (std::size_t from = 0; from < starts.size();) {
         std::size_t to = from + 1;
         while (to < starts.size() && starts[to] - starts[to - 1] <= 2) ++to;
         const ByteOffset low = std::max<ByteOffset>(0, starts[from]);
         const ByteOffset high = std::min<ByteOffset>(size, starts[to - 1] + 512);
-        const ByteOffset offsets = std::max<ByteOffset>(0, starts[to - 1] + 1 - low);
-        // (Entry 255 of the last offset lies 510 bytes on.)
-        const auto length = static_cast<std::size_t>(std::max(high - low, offsets + 512));
-        for (std::vector<std::uint8_t>& level : words) level.assign(length, 0);
-        for (ByteOffset at = low; at + 1 < high; ++at) {
-            const Levels levels = levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
-            const auto index = static_cast<std::size_t>(at - low);
-            words[0][index] = levels.red;
-            words[1][index] = levels.green;
-            words[2][index] = levels.blue;
-        }
-        fit_through_columns(
-            screen,
-            {words[0].data(), words[1].data(), words[2].data(), 2, static_cast<int>(offsets)},
-            fits);
+        swept.clear();
+        for (std::vector<std::size_t>& words_on : wanted) words_on.clear();
         for (std::size_t k = from; k < to; ++k) {
             const ByteOffset offset = starts[k];
             if (!usable(offset) || offset + 2 * reach > high) continue;
-            const Fit& fit = fits[static_cast<std::size_t>(offset - low)];
+            swept.push_back(offset);
+            wanted[static_cast<std::size_t>((offset - low) & 1)].push_back(
+                static_cast<std::size_t>((offset - low) / 2));
+        }
+        for (std::size_t parity = 0; parity < 2; ++parity) {
+            if (wanted[parity].empty()) continue;
+            const std::size_t offsets = wanted[parity].back() + 1;
+            // Word i is at low + parity + 2 i; those from high - 1 on read 0.
+            const std::size_t length = offsets + 256;
+            for (std::vector<std::uint8_t>& level : words) level.assign(length, 0);
+            for (std::size_t index = 0; index < length; ++index) {
+                const ByteOffset at = low + static_cast<ByteOffset>(parity + 2 * index);
+                if (at + 1 >= high) break;
+                const Levels levels = levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+                words[0][index] = levels.red;
+                words[1][index] = levels.green;
+                words[2][index] = levels.blue;
+            }
+            fit_through_columns(
+                screen,
+                {words[0].data(), words[1].data(), words[2].data(), 1, static_cast<int>(offsets)},
+                wanted[parity], swept_fits[parity]);
+        }
+        for (ByteOffset offset : swept) {
+            const Fit& fit = swept_fits[static_cast<std::size_t>((offset - low) & 1)]
+                                       [static_cast<std::size_t>((offset - low) / 2)];
             around.push_back({choice_value(fit, book.plausibility_at(offset, reach)), offset});
         }
         from = to;

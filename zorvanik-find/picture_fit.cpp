@@ -236,12 +236,12 @@ Fit fit_through_palette(const PairTally& pairs, const PackedPalette& palette) {
 }
 
 void fit_through_columns(const PairTally& pairs, const PaletteColumns& columns,
-                         std::vector<Fit>& fits) {
+                         const std::vector<std::size_t>& wanted, std::vector<Fit>& fits) {
     const auto count = static_cast<std::size_t>(std::max(0, columns.count));
     fits.assign(count, Fit{});
     if (std::max({pairs.across.all, pairs.down.all, pairs.random.all}) > column_pairs_limit) {
         // Each palette on its own, then.
-        for (std::size_t k = 0; k < count; ++k) {
+        for (std::size_t k : wanted) {
             fits[k] = fit_with(pairs, [&](std::uint16_t index) {
                 const std::size_t at = (index & 255) * columns.entry_step + k;
                 return packed_of_levels({columns.red[at], columns.green[at], columns.blue[at]});
@@ -254,7 +254,7 @@ void fit_through_columns(const PairTally& pairs, const PaletteColumns& columns,
     add_column_distances(pairs.across, columns, sums.data());
     add_column_distances(pairs.down, columns, sums.data() + count);
     add_column_distances(pairs.random, columns, sums.data() + 2 * count);
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k : wanted) {
         fits[k] = fit_of(totals_of(pairs.across, sums[k]), totals_of(pairs.down, sums[count + k]),
                          totals_of(pairs.random, sums[2 * count + k]));
     }

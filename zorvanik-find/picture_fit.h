@@ -86,7 +86,8 @@ struct PaletteColumns {
 // distances add up in 16 bits.
 constexpr long column_pairs_limit = 704;
 
-// fit_through_palette for each palette of `columns`, into fits[k]: all of
-// them at once, many a step.
+// fit_through_palette for the palettes k of `columns` that `wanted` names,
+// into fits[k] (the others are left 0): the distances through all of them
+// at once, many a step.
 void fit_through_columns(const PairTally& pairs, const PaletteColumns& columns,
-                         std::vector<Fit>& fits);
+                         const std::vector<std::size_t>& wanted, std::vector<Fit>& fits);

@@ -49,9 +49,15 @@ TEST(PictureFit, TalliesFitAsThePairs) {
             to->assign(from->begin(),
                        from->begin() + std::min<std::ptrdiff_t>(counts[k], std::ssize(*from)));
         }
+        // All three palettes wanted, and then only the last.
         std::vector<Fit> fits;
-        fit_through_columns(tallies[k], side_by_side, fits);
+        fit_through_columns(tallies[k], side_by_side, {0, 1, 2}, fits);
         ASSERT_EQ(fits.size(), static_cast<std::size_t>(palettes));
+        std::vector<Fit> last;
+        fit_through_columns(tallies[k], side_by_side, {2}, last);
+        ASSERT_EQ(last.size(), static_cast<std::size_t>(palettes));
+        EXPECT_EQ(last[2].natural, fits[2].natural);
+        EXPECT_EQ(last[2].coherent, fits[2].coherent);
         for (std::size_t p = 0; p < palettes; ++p) {
             PackedPalette palette{};
             for (std::size_t entry = 0; entry < 256; ++entry)
