@@ -46,12 +46,14 @@ Totals total(const std::vector<PixelPair>& pairs, Colour&& colour) {
     Totals totals;
     totals.all = static_cast<long>(pairs.size());
     long distances = 0;
+    long unlike = 0;
     for (const PixelPair& pair : pairs) {
-        // Equal values are the same colour through any palette.
-        if (pair.first == pair.second) continue;
+        // Equal values are the same colour through any palette, 0 apart:
+        // added in all the same, not branched around.
         distances += packed_distance(colour(pair.first), colour(pair.second));
-        ++totals.unlike;
+        unlike += pair.first != pair.second;
     }
+    totals.unlike = unlike;
     totals.all_sum = static_cast<double>(distances);
     totals.unlike_sum = totals.all_sum;
     return totals;
