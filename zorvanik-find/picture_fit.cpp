@@ -177,11 +177,13 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
     const int height = picture.height_px;
     if (width < 2 || height < 2) return pairs;
     const int pixel_bytes = picture.bytes_per_pixel();
-    auto value = [&](std::int64_t x, std::int64_t y) -> std::uint16_t {
-        const auto at = static_cast<std::size_t>(picture.header + (y * width + x) * pixel_bytes);
+    // Pixel `index` of the picture, row by row.
+    auto value_at = [&](std::int64_t index) -> std::uint16_t {
+        const auto at = static_cast<std::size_t>(picture.header + index * pixel_bytes);
         if (at + static_cast<std::size_t>(pixel_bytes) > bytes.size()) return 0;
         return pixel_bytes == 2 ? word_at(bytes, at) : bytes[at];
     };
+    auto value = [&](std::int64_t x, std::int64_t y) { return value_at(y * width + x); };
     Picks picks(static_cast<std::uint64_t>(picture.header) * 2654435761u +
                 static_cast<std::uint64_t>(width));
     pairs.across.reserve(static_cast<std::size_t>(count));
@@ -200,8 +202,7 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
         pairs.down.push_back({value(column, row), value(column, row + 1)});
         const auto one = static_cast<std::int64_t>(picks.below(pixels));
         const auto other = static_cast<std::int64_t>(picks.below(pixels));
-        pairs.random.push_back(
-            {value(one % width, one / width), value(other % width, other / width)});
+        pairs.random.push_back({value_at(one), value_at(other)});
     }
     if (pixel_bytes == 1) {
         long below_16 = 0, below_64 = 0, seen = 0;
