@@ -75,16 +75,15 @@ int colour_entries(FileBytes bytes, ByteOffset offset) {
 }
 
 // The palette candidates with what every picture asks of them, worked out
-// once: their colours, and the plausibility of offsets near them.
+// once: their colours, level by level side by side, where their words
+// have bit 15 set, and the plausibility of offsets near them.
 class PaletteBook {
   public:
     PaletteBook(FileBytes bytes, std::vector<PaletteCandidate> candidates)
         : candidates_(std::move(candidates)), top_bits_(bytes), window_(bytes) {
-        levels_.reserve(candidates_.size());
         const std::size_t count = candidates_.size();
         for (std::size_t level = 0; level < 3; ++level) columns_[level].assign(256 * count, 0);
         for (std::size_t k = 0; k < count; ++k) {
-            levels_.push_back(packed_palette_at(bytes, candidates_[k].offset));
             const PaletteLevels levels = palette_levels_at(bytes, candidates_[k].offset);
             for (std::size_t entry = 0; entry < 256; ++entry) {
                 columns_[0][entry * count + k] = levels[entry].red;
@@ -94,7 +93,6 @@ class PaletteBook {
         }
     }
     const std::vector<PaletteCandidate>& candidates() const { return candidates_; }
-    const PackedPalette& levels(std::size_t index) const { return levels_[index]; }
     const TopBitMap& top_bits() const { return top_bits_; }
     // The first `count` candidates' colours side by side.
     PaletteColumns columns(int count) const {
@@ -112,7 +110,6 @@ class PaletteBook {
 
   private:
     std::vector<PaletteCandidate> candidates_;
-    std::vector<PackedPalette> levels_;
     std::array<std::vector<std::uint8_t>, 3> columns_;
     std::unordered_map<ByteOffset, double> plausibility_;
     TopBitMap top_bits_;
