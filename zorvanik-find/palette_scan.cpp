@@ -36,19 +36,20 @@ WordTraits traits_of(std::uint16_t word) {
             is_dark(word), word == 0};
 }
 
-// Running sums of word traits over the last `length` words.
-struct SlidingSums {
-    int length = 0;
-    int top_bit = 0, green_bit = 0, text_like = 0, dark = 0, zero = 0, smooth = 0;
+// A word's traits green_bit, text_like, dark and zero as four 16-bit
+// lanes of one number: a window's sums of them move on by one addition and
+// one subtraction a word (none of them goes above 256).
+std::uint64_t trait_lanes(std::uint16_t word) {
+    const WordTraits traits = traits_of(word);
+    return static_cast<std::uint64_t>(traits.green_bit) |
+           static_cast<std::uint64_t>(traits.text_like) << 16 |
+           static_cast<std::uint64_t>(traits.dark) << 32 |
+           static_cast<std::uint64_t>(traits.zero) << 48;
+}
 
-    void add(const WordTraits& t, int sign) {
-        top_bit += sign * t.top_bit;
-        green_bit += sign * t.green_bit;
-        text_like += sign * t.text_like;
-        dark += sign * t.dark;
-        zero += sign * t.zero;
-    }
-};
+int lane(std::uint64_t lanes, int which) {
+    return static_cast<int>(lanes >> (16 * which) & 0xFFFF);
+}
 
 // Scores at or below this are neither offered nor beat one above it.
 constexpr double least_offered = 0.02;
@@ -82,17 +83,19 @@ template <typename Word, typename Offer>
 void scan_run(int parity, ByteOffset run_start, ByteOffset run_end,
               std::vector<std::uint16_t>& counts, std::array<PaletteWindow, 2>& parts, Word&& word,
               Offer&& offer) {
-    SlidingSums window;
-    window.length = full_palette;
+    // The sums of trait_lanes, of smooth steps and of different words over
+    // the window.
+    std::uint64_t sums = 0;
+    int smooth = 0;
     int distinct = 0;
     constexpr int ring_size = 2 * neighbourhood_words + 1;
     std::array<Scored, ring_size> ring{};
     // The words in the window with their traits, and whether each is a
     // smooth step from the one before, kept to be taken off as they leave.
     struct InWindow {
+        std::uint64_t lanes;
         std::uint16_t word;
         bool smooth_from_previous;
-        WordTraits traits;
     };
     std::array<InWindow, full_palette> in_window{};
     auto slot = [](ByteOffset index) { return static_cast<std::size_t>(index % full_palette); };
@@ -103,33 +106,33 @@ void scan_run(int parity, ByteOffset run_start, ByteOffset run_end,
             if (newest - run_start >= full_palette) {
                 const ByteOffset oldest = newest - full_palette;
                 const InWindow& leaving = in_window[slot(oldest)];
-                window.add(leaving.traits, -1);
+                sums -= leaving.lanes;
                 // (Whether the oldest is a smooth step to the next.)
-                if (in_window[slot(oldest + 1)].smooth_from_previous) --window.smooth;
+                if (in_window[slot(oldest + 1)].smooth_from_previous) --smooth;
                 if (--counts[leaving.word] == 0) --distinct;
             }
             const std::uint16_t w = word(newest);
             InWindow& entering = in_window[slot(newest)];
             entering.word = w;
-            entering.traits = traits_of(w);
+            entering.lanes = trait_lanes(w);
             entering.smooth_from_previous =
                 newest > run_start && word_distance(word(newest - 1), w) <= smooth_step;
-            window.add(entering.traits, 1);
-            if (entering.smooth_from_previous) ++window.smooth;
+            sums += entering.lanes;
+            if (entering.smooth_from_previous) ++smooth;
             if (counts[w]++ == 0) ++distinct;
         }
         const ByteOffset start = end - full_palette;
         const bool complete = start >= run_start && end <= run_end;
         Scored scored{0, parity + 2 * start, full_palette};
         if (complete) {
-            const PaletteTraits traits{
-                full_palette,  0,          distinct, window.green_bit, window.text_like,
-                window.smooth, window.dark};
+            const PaletteTraits traits{full_palette,  0,      distinct,     lane(sums, 0),
+                                       lane(sums, 1), smooth, lane(sums, 2)};
+            const int zero = lane(sums, 3);
             // (A window that scores too low to be offered need not be
             // scored to the last digit: 0 does as well.)
             scored.score = could_be_offered(traits) ? palette_plausibility(traits) : 0;
             // A palette that fills only its first 16 or 64 entries: the rest are 0.
-            if (window.zero >= 128 && word(start) != word(start + 1)) {
+            if (zero >= 128 && word(start) != word(start + 1)) {
                 for (int entries : {16, 64}) {
                     // (Measured as they slide along too: the starts that
                     // come here mostly follow one another.)
@@ -138,7 +141,7 @@ void scan_run(int parity, ByteOffset run_start, ByteOffset run_end,
                     int leading_zero = 0;
                     for (int entry = 0; entry < entries; ++entry)
                         leading_zero += word(start + entry) == 0;
-                    const int rest_zero = window.zero - leading_zero;
+                    const int rest_zero = zero - leading_zero;
                     if (rest_zero * 10 < (full_palette - entries) * 9) continue;
                     const double score = palette_plausibility(part);
                     if (score > scored.score) scored = {score, scored.offset, entries};
