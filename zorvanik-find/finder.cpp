@@ -79,8 +79,9 @@ int colour_entries(FileBytes bytes, ByteOffset offset) {
 // have bit 15 set, and the plausibility of offsets near them.
 class PaletteBook {
   public:
-    PaletteBook(FileBytes bytes, std::vector<PaletteCandidate> candidates)
-        : candidates_(std::move(candidates)), top_bits_(bytes), window_(bytes) {
+    PaletteBook(FileBytes bytes, const TopBitMap& top_bits,
+                std::vector<PaletteCandidate> candidates)
+        : candidates_(std::move(candidates)), top_bits_(top_bits), window_(bytes) {
         const std::size_t count = candidates_.size();
         for (std::size_t level = 0; level < 3; ++level) columns_[level].assign(256 * count, 0);
         for (std::size_t k = 0; k < count; ++k) {
@@ -112,7 +113,7 @@ class PaletteBook {
     std::vector<PaletteCandidate> candidates_;
     std::array<std::vector<std::uint8_t>, 3> columns_;
     std::unordered_map<ByteOffset, double> plausibility_;
-    TopBitMap top_bits_;
+    const TopBitMap& top_bits_;
     // Offsets are asked for in runs two bytes apart, mostly.
     PaletteWindow window_;
 };
@@ -605,7 +606,10 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     PassProgress progress(report, bytes.size());
     // Each pass shows as its rough share of the time the whole scan takes.
     progress.begin_pass(0.15);
-    PaletteBook palettes(bytes, find_palette_candidates(bytes, palette_candidate_limit, progress));
+    const TopBitMap top_bits(bytes);
+    PaletteBook palettes(
+        bytes, top_bits,
+        find_palette_candidates(bytes, top_bits, palette_candidate_limit, progress));
 
     progress.begin_pass(0.15);
     const PeriodScanSettings settings;

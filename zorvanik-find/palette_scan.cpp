@@ -270,6 +270,11 @@ double palette_plausibility(const PaletteTraits& traits) {
 
 std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit,
                                                       const PassProgress& progress) {
+    return find_palette_candidates(bytes, TopBitMap(bytes), limit, progress);
+}
+
+std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, const TopBitMap& top_bits,
+                                                      int limit, const PassProgress& progress) {
     std::priority_queue<Scored, std::vector<Scored>, std::greater<Scored>> best;
     auto offer = [&](const Scored& scored) {
         if (static_cast<int>(best.size()) < limit) {
@@ -288,9 +293,6 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit
         auto word = [&](ByteOffset index) {
             return word_at(bytes, static_cast<std::size_t>(parity + 2 * index));
         };
-        auto clear = [&](ByteOffset index) {
-            return bytes[static_cast<std::size_t>(parity + 2 * index)] < 0x80;
-        };
         ByteOffset next_report = 0;
         // Only runs of at least 256 words with bit 15 clear can hold a
         // palette; most data has a top bit set every few words and is
@@ -301,12 +303,13 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit
                                 static_cast<std::uint64_t>(2 * words));
                 next_report = run_start + (ByteOffset{1} << 18);
             }
-            if (!clear(run_start)) {
-                ++run_start;
+            // (Sixty-four words a step in the map of top bits.)
+            const ByteOffset first_clear = top_bits.next(parity, run_start, words, false);
+            if (first_clear != run_start) {
+                run_start = first_clear;
                 continue;
             }
-            ByteOffset run_end = run_start;
-            while (run_end < words && clear(run_end)) ++run_end;
+            const ByteOffset run_end = top_bits.next(parity, run_start, words, true);
             if (run_end - run_start >= full_palette) {
                 scan_run(parity, run_start, run_end, counts, parts, word, offer);
             } else if (run_end - run_start >= shortest_palette) {

@@ -4,6 +4,7 @@
 
 #include "zorvanik-find/candidate.h"
 #include "zorvanik-find/scan_progress.h"
+#include "zorvanik-find/top_bit_map.h"
 
 // Places in a file that look like a palette of 256 colour words (512 bytes,
 // high byte first), judged by the words alone. Which of them a picture
@@ -64,3 +65,6 @@ double palette_plausibility(const PaletteTraits& traits);
 // kept: the offsets two bytes apart share 255 words.
 std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit,
                                                       const PassProgress& progress);
+// The same with the file's top bits mapped already.
+std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, const TopBitMap& top_bits,
+                                                      int limit, const PassProgress& progress);

@@ -1,5 +1,8 @@
 #include "zorvanik-find/top_bit_map.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace {
 
 // Words of bits beyond the last, so that four words from any bit can be read.
@@ -32,4 +35,17 @@ bool TopBitMap::clear(ByteOffset offset, const EntrySet& entries) const {
         if ((set & entries[part]) != 0) return false;
     }
     return true;
+}
+
+ByteOffset TopBitMap::next(int parity, ByteOffset from, ByteOffset limit, bool set) const {
+    const std::vector<std::uint64_t>& bits = set_[static_cast<std::size_t>(parity & 1)];
+    const ByteOffset end = std::min(limit, static_cast<ByteOffset>(bits.size()) * 64);
+    for (ByteOffset k = std::max<ByteOffset>(0, from); k < end;) {
+        std::uint64_t word = bits[static_cast<std::size_t>(k / 64)];
+        if (!set) word = ~word;
+        word >>= k % 64;
+        if (word != 0) return std::min(limit, k + std::countr_zero(word));
+        k = (k / 64 + 1) * 64;
+    }
+    return limit;
 }

@@ -21,6 +21,10 @@ class TopBitMap {
     // offset before its start is not.
     bool clear(ByteOffset offset, const EntrySet& entries) const;
 
+    // The first word index k from `from` on and below `limit` whose word at
+    // parity + 2 k has bit 15 `set` (or clear when not), or `limit`.
+    ByteOffset next(int parity, ByteOffset from, ByteOffset limit, bool set) const;
+
   private:
     // Bit k of set_[p] (k % 64 of word k / 64) for the byte at p + 2 k.
     std::array<std::vector<std::uint64_t>, 2> set_;

@@ -38,4 +38,37 @@ TEST(TopBitMap, ClearAsTheBytesTell) {
     EXPECT_FALSE(map.clear(-2, EntrySet{1, 0, 0, 0}));
 }
 
+// The next word with bit 15 set, or clear, at either parity: within a
+// 64-bit word of the map, across words, from offsets before and past the
+// last word, and none below the limit.
+TEST(TopBitMap, NextAsTheBytesTell) {
+    std::mt19937 random(5);
+    std::vector<std::uint8_t> bytes(1001);
+    for (std::uint8_t& byte : bytes) {
+        // Long stretches of either kind, as files have them.
+        const bool flagged = random() % 9 == 0 || (random() % 300 < 5);
+        byte = static_cast<std::uint8_t>((random() & 0x7F) | (flagged ? 0x80 : 0));
+    }
+    std::fill(bytes.begin() + 300, bytes.begin() + 700, 0x11);
+    const TopBitMap map(bytes);
+    for (int parity = 0; parity < 2; ++parity) {
+        const auto words = static_cast<ByteOffset>((bytes.size() - parity) / 2);
+        for (const ByteOffset limit : {words, words - 7, ByteOffset{200}}) {
+            for (ByteOffset from = 0; from <= words + 2; ++from) {
+                for (const bool set : {true, false}) {
+                    ByteOffset expected = limit;
+                    for (ByteOffset k = from; k < limit; ++k) {
+                        if ((bytes[static_cast<std::size_t>(parity + 2 * k)] >= 0x80) == set) {
+                            expected = k;
+                            break;
+                        }
+                    }
+                    ASSERT_EQ(map.next(parity, from, limit, set), expected)
+                        << parity << " " << from << " " << limit << " " << set;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
