@@ -46,7 +46,7 @@ inline PackedColour packed_of_word(std::uint16_t word) {
 
 namespace colour_space_detail {
 
-// The red and green part of packed_distance for each 12 bits of lanes.
+// The red and green share of packed_distance for each 12 bits of lanes.
 constexpr std::array<std::uint8_t, 4096> red_green_distances() {
     std::array<std::uint8_t, 4096> distances{};
     for (int lanes = 0; lanes < 4096; ++lanes) {

@@ -59,13 +59,13 @@ constexpr double least_offered = 0.02;
 // factors, worked out here in integers with a margin, well under the cost
 // of the score itself.
 bool could_be_offered(const PaletteTraits& traits) {
-    // distinct / 256 squared, times min(1, green / 38.4) as green_part / 384,
-    // times clamp((230.4 - text) / 128) as text_part / 1280.
+    // distinct / 256 squared, times min(1, green / 38.4) as green_share / 384,
+    // times clamp((230.4 - text) / 128) as text_share / 1280.
     const auto distinct = static_cast<std::int64_t>(traits.distinct);
-    const std::int64_t green_part = std::min(10 * traits.green_bit, 384);
-    const std::int64_t text_part = std::clamp(2304 - 10 * traits.text_like, 0, 1280);
+    const std::int64_t green_share = std::min(10 * traits.green_bit, 384);
+    const std::int64_t text_share = std::clamp(2304 - 10 * traits.text_like, 0, 1280);
     // Below 0.019 of 65536 * 384 * 1280, with room for the rounding of the score.
-    return distinct * distinct * green_part * text_part * 1000 >=
+    return distinct * distinct * green_share * text_share * 1000 >=
            std::int64_t{19} * 65536 * 384 * 1280;
 }
 
@@ -81,8 +81,8 @@ struct Scored {
 // the starts that score highest within 8 bytes offered.
 template <typename Word, typename Offer>
 void scan_run(int parity, ByteOffset run_start, ByteOffset run_end,
-              std::vector<std::uint16_t>& counts, std::array<PaletteWindow, 2>& parts, Word&& word,
-              Offer&& offer) {
+              std::vector<std::uint16_t>& counts, std::array<PaletteWindow, 2>& short_windows,
+              Word&& word, Offer&& offer) {
     // The sums of trait_lanes, of smooth steps and of different words over
     // the window.
     std::uint64_t sums = 0;
@@ -137,7 +137,7 @@ void scan_run(int parity, ByteOffset run_start, ByteOffset run_end,
                     // (Measured as they slide along too: the starts that
                     // come here mostly follow one another.)
                     const PaletteTraits part =
-                        parts[entries == 16 ? 0 : 1].measure(scored.offset, entries);
+                        short_windows[entries == 16 ? 0 : 1].measure(scored.offset, entries);
                     int leading_zero = 0;
                     for (int entry = 0; entry < entries; ++entry)
                         leading_zero += word(start + entry) == 0;
@@ -287,7 +287,7 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, const Top
 
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     std::vector<std::uint16_t> counts(65536, 0);
-    std::array<PaletteWindow, 2> parts{PaletteWindow(bytes), PaletteWindow(bytes)};
+    std::array<PaletteWindow, 2> short_windows{PaletteWindow(bytes), PaletteWindow(bytes)};
     for (int parity = 0; parity < 2; ++parity) {
         const ByteOffset words = (size - parity) / 2;
         auto word = [&](ByteOffset index) {
@@ -311,7 +311,7 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, const Top
             }
             const ByteOffset run_end = top_bits.next(parity, run_start, words, true);
             if (run_end - run_start >= full_palette) {
-                scan_run(parity, run_start, run_end, counts, parts, word, offer);
+                scan_run(parity, run_start, run_end, counts, short_windows, word, offer);
             } else if (run_end - run_start >= shortest_palette) {
                 // A palette of fewer colours whose words stop where other
                 // data begins: it starts where the run starts.

@@ -29,10 +29,10 @@ bool TopBitMap::clear(ByteOffset offset, const EntrySet& entries) const {
     const std::size_t shift = first % 64;
     // Beyond the spare words past the end every bit is clear.
     if (word + entries.size() >= bits.size()) return true;
-    for (std::size_t part = 0; part < entries.size(); ++part) {
-        std::uint64_t set = bits[word + part] >> shift;
-        if (shift != 0) set |= bits[word + part + 1] << (64 - shift);
-        if ((set & entries[part]) != 0) return false;
+    for (std::size_t chunk = 0; chunk < entries.size(); ++chunk) {
+        std::uint64_t set = bits[word + chunk] >> shift;
+        if (shift != 0) set |= bits[word + chunk + 1] << (64 - shift);
+        if ((set & entries[chunk]) != 0) return false;
     }
     return true;
 }
