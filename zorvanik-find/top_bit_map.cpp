@@ -1,8 +1,5 @@
 #include "zorvanik-find/top_bit_map.h"
 
-#include <algorithm>
-#include <bit>
-
 namespace {
 
 // Words of bits beyond the last, so that four words from any bit can be read.
@@ -15,9 +12,17 @@ TopBitMap::TopBitMap(FileBytes bytes) {
         const std::size_t count = bytes.size() > parity ? (bytes.size() - parity + 1) / 2 : 0;
         std::vector<std::uint64_t>& bits = set_[parity];
         bits.assign(count / 64 + 1 + spare_words, 0);
-        for (std::size_t k = 0; k < count; ++k) {
-            bits[k / 64] |= static_cast<std::uint64_t>(bytes[parity + 2 * k] >> 7) << (k % 64);
+        // Sixty-four words at a time into one word of bits, then the rest.
+        const std::uint8_t* data = bytes.data() + parity;
+        std::size_t k = 0;
+        for (; k + 64 <= count; k += 64) {
+            std::uint64_t set = 0;
+            for (std::size_t bit = 0; bit < 64; ++bit)
+                set |= static_cast<std::uint64_t>(data[2 * (k + bit)] >> 7) << bit;
+            bits[k / 64] = set;
         }
+        for (; k < count; ++k)
+            bits[k / 64] |= static_cast<std::uint64_t>(data[2 * k] >> 7) << (k % 64);
     }
 }
 
@@ -35,17 +40,4 @@ bool TopBitMap::clear(ByteOffset offset, const EntrySet& entries) const {
         if ((set & entries[chunk]) != 0) return false;
     }
     return true;
-}
-
-ByteOffset TopBitMap::next(int parity, ByteOffset from, ByteOffset limit, bool set) const {
-    const std::vector<std::uint64_t>& bits = set_[static_cast<std::size_t>(parity & 1)];
-    const ByteOffset end = std::min(limit, static_cast<ByteOffset>(bits.size()) * 64);
-    for (ByteOffset k = std::max<ByteOffset>(0, from); k < end;) {
-        std::uint64_t word = bits[static_cast<std::size_t>(k / 64)];
-        if (!set) word = ~word;
-        word >>= k % 64;
-        if (word != 0) return std::min(limit, k + std::countr_zero(word));
-        k = (k / 64 + 1) * 64;
-    }
-    return limit;
 }

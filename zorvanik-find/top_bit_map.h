@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -29,3 +31,17 @@ class TopBitMap {
     // Bit k of set_[p] (k % 64 of word k / 64) for the byte at p + 2 k.
     std::array<std::vector<std::uint64_t>, 2> set_;
 };
+
+// (Inline: the palette scan asks at both ends of every run of clear words.)
+inline ByteOffset TopBitMap::next(int parity, ByteOffset from, ByteOffset limit, bool set) const {
+    const std::vector<std::uint64_t>& bits = set_[static_cast<std::size_t>(parity & 1)];
+    const ByteOffset end = std::min(limit, static_cast<ByteOffset>(bits.size()) * 64);
+    for (ByteOffset k = std::max<ByteOffset>(0, from); k < end;) {
+        std::uint64_t word = bits[static_cast<std::size_t>(k / 64)];
+        if (!set) word = ~word;
+        word >>= k % 64;
+        if (word != 0) return std::min(limit, k + std::countr_zero(word));
+        k = (k / 64 + 1) * 64;
+    }
+    return limit;
+}
