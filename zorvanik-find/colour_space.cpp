@@ -1,5 +1,7 @@
 #include "zorvanik-find/colour_space.h"
 
+#include <algorithm>
+
 PaletteLevels palette_levels_at(FileBytes bytes, ByteOffset offset) {
     PaletteLevels palette{};
     for (std::size_t entry = 0; entry < palette.size(); ++entry) {
@@ -9,4 +11,36 @@ PaletteLevels palette_levels_at(FileBytes bytes, ByteOffset offset) {
         palette[entry] = levels_of_word(static_cast<std::uint16_t>(high << 8 | low));
     }
     return palette;
+}
+
+PackedPalette packed_palette_at(FileBytes bytes, ByteOffset offset) {
+    PackedPalette palette{};
+    for (std::size_t entry = 0; entry < palette.size(); ++entry) {
+        const auto high_at = static_cast<std::size_t>(offset) + 2 * entry;
+        const unsigned high = high_at < bytes.size() ? bytes[high_at] : 0;
+        const unsigned low = high_at + 1 < bytes.size() ? bytes[high_at + 1] : 0;
+        palette[entry] = packed_of_word(static_cast<std::uint16_t>(high << 8 | low));
+    }
+    return palette;
+}
+
+PaletteDistances::PaletteDistances(const PaletteLevels& palette) : table_(65536) {
+    // Level by level, so that the loop over the second entry is widened.
+    std::array<std::array<std::uint8_t, 256>, 3> levels{};
+    for (std::size_t entry = 0; entry < 256; ++entry) {
+        levels[0][entry] = palette[entry].red;
+        levels[1][entry] = palette[entry].green;
+        levels[2][entry] = palette[entry].blue;
+    }
+    auto apart = [](std::uint8_t a, std::uint8_t b) {
+        return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
+    };
+    for (std::size_t a = 0; a < 256; ++a) {
+        std::uint8_t* row = table_.data() + (a << 8);
+        for (std::size_t b = 0; b < 256; ++b) {
+            row[b] = static_cast<std::uint8_t>(apart(levels[0][a], levels[0][b]) +
+                                               apart(levels[1][a], levels[1][b]) +
+                                               apart(levels[2][a], levels[2][b]));
+        }
+    }
 }

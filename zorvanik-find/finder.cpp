@@ -13,6 +13,7 @@
 #include "zorvanik-find/picture_bounds.h"
 #include "zorvanik-find/picture_fit.h"
 #include "zorvanik-find/picture_shape.h"
+#include "zorvanik-find/top_bit_map.h"
 
 namespace {
 
@@ -85,31 +86,47 @@ int colour_entries(FileBytes bytes, ByteOffset offset) {
 }
 
 // The palette candidates with what every picture asks of them, worked out
-// once: their colours, and the plausibility of offsets near them.
+// once: their colours, level by level side by side, where their words
+// have bit 15 set, and the plausibility of offsets near them.
 class PaletteBook {
   public:
-    PaletteBook(FileBytes bytes, std::vector<PaletteCandidate> candidates)
-        : bytes_(bytes), candidates_(std::move(candidates)) {
-        levels_.reserve(candidates_.size());
-        for (const PaletteCandidate& candidate : candidates_)
-            levels_.push_back(palette_levels_at(bytes, candidate.offset));
+    PaletteBook(FileBytes bytes, const TopBitMap& top_bits,
+                std::vector<PaletteCandidate> candidates)
+        : candidates_(std::move(candidates)), top_bits_(top_bits), window_(bytes) {
+        const std::size_t count = candidates_.size();
+        for (std::size_t level = 0; level < 3; ++level) columns_[level].assign(256 * count, 0);
+        for (std::size_t k = 0; k < count; ++k) {
+            const PaletteLevels levels = palette_levels_at(bytes, candidates_[k].offset);
+            for (std::size_t entry = 0; entry < 256; ++entry) {
+                columns_[0][entry * count + k] = levels[entry].red;
+                columns_[1][entry * count + k] = levels[entry].green;
+                columns_[2][entry * count + k] = levels[entry].blue;
+            }
+        }
     }
     const std::vector<PaletteCandidate>& candidates() const { return candidates_; }
-    const PaletteLevels& levels(std::size_t index) const { return levels_[index]; }
+    const TopBitMap& top_bits() const { return top_bits_; }
+    // The first `count` candidates' colours side by side.
+    PaletteColumns columns(int count) const {
+        return {columns_[0].data(), columns_[1].data(), columns_[2].data(), candidates_.size(),
+                count};
+    }
     double plausibility_at(ByteOffset offset, int entries) {
         const ByteOffset key = offset * 256 + (entries - 1);
         const auto found = plausibility_.find(key);
         if (found != plausibility_.end()) return found->second;
-        const double plausibility = palette_plausibility(measure_palette(bytes_, offset, entries));
+        const double plausibility = palette_plausibility(window_.measure(offset, entries));
         plausibility_.emplace(key, plausibility);
         return plausibility;
     }
 
   private:
-    FileBytes bytes_;
     std::vector<PaletteCandidate> candidates_;
-    std::vector<PaletteLevels> levels_;
+    std::array<std::vector<std::uint8_t>, 3> columns_;
     std::unordered_map<ByteOffset, double> plausibility_;
+    const TopBitMap& top_bits_;
+    // Offsets are asked for in runs two bytes apart, mostly.
+    PaletteWindow window_;
 };
 
 // The palettes worth trying for a picture, and among the offsets around
@@ -123,10 +140,14 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
                              Effort effort) {
     // The pairs are picked at random, so the first of them are a smaller
     // sample of the same kind.
-    const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
-    const PixelPairs screen = first_of(full, screen_pairs);
-    const PixelPairs first = first_of(full, first_pairs);
-    const PixelPairs quick = first_of(full, quick_pairs);
+    const PixelPairs sample = sample_pixel_pairs(bytes, picture, full_pairs);
+    // (All the pairs are fitted through a few palettes only, one by one.)
+    const std::vector<PairTally> tallies =
+        tallies_of(sample, {screen_pairs, first_pairs, quick_pairs});
+    const PairTally& screen = tallies[0];
+    const PairTally& first = tallies[1];
+    const PairTally& quick = tallies[2];
+    const PixelPairs& full = sample;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     // The entries that the picture really uses (a stray byte or two aside):
     // each must be a colour word with bit 15 clear, and a real palette
@@ -143,22 +164,28 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     }
     if (used.empty()) return {};
     const int reach = used.back() + 1;
+    EntrySet used_set{};
+    for (int index : used)
+        used_set[static_cast<std::size_t>(index / 64)] |= std::uint64_t{1} << (index % 64);
     auto usable = [&](ByteOffset offset) {
         if (offset < 0 || offset + 2 * reach > size ||
             overlaps(offset, offset + 2 * reach, picture.header, picture.end())) {
             return false;
         }
-        for (int index : used) {
-            if (bytes[static_cast<std::size_t>(offset + 2 * index)] >= 0x80) return false;
-        }
-        return true;
+        return book.top_bits().clear(offset, used_set);
     };
+    // The words seen, a bit each, cleared again after each count.
+    std::vector<std::uint64_t> words_seen(65536 / 64, 0);
     auto repeated_share = [&](ByteOffset offset) {
-        std::vector<std::uint16_t> words;
+        long distinct = 0;
+        for (int index : used) {
+            const std::uint16_t word = word_at(bytes, static_cast<std::size_t>(offset + 2 * index));
+            const std::uint64_t bit = std::uint64_t{1} << (word % 64);
+            distinct += (words_seen[word / 64] & bit) == 0;
+            words_seen[word / 64] |= bit;
+        }
         for (int index : used)
-            words.push_back(word_at(bytes, static_cast<std::size_t>(offset + 2 * index)));
-        std::sort(words.begin(), words.end());
-        const auto distinct = std::unique(words.begin(), words.end()) - words.begin();
+            words_seen[word_at(bytes, static_cast<std::size_t>(offset + 2 * index)) / 64] = 0;
         return 1.0 - static_cast<double>(distinct) / static_cast<double>(used.size());
     };
 
@@ -170,13 +197,18 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     std::vector<Tried> tried;
     int considered = 0;
     const std::vector<PaletteCandidate>& palettes = book.candidates();
+    std::vector<std::size_t> screened;
     for (std::size_t k = 0; k < palettes.size(); ++k) {
-        const PaletteCandidate& palette = palettes[k];
-        if (!usable(palette.offset)) continue;
+        if (!usable(palettes[k].offset)) continue;
         if (++considered > (effort == Effort::full ? first_palettes : first_palettes / 4)) break;
-        const Fit fit = fit_through_palette(screen, book.levels(k));
-        tried.push_back({choice_value(fit, palette.plausibility), palette.offset});
+        screened.push_back(k);
     }
+    std::vector<Fit> fits;
+    if (!screened.empty())
+        fit_through_columns(screen, book.columns(static_cast<int>(screened.back() + 1)), screened,
+                            fits);
+    for (std::size_t k : screened)
+        tried.push_back({choice_value(fits[k], palettes[k].plausibility), palettes[k].offset});
     std::sort(tried.begin(), tried.end(), by_value);
     const std::size_t kept = effort == Effort::full ? 4 : 1;
     if (tried.size() > kept) tried.resize(kept);
@@ -200,24 +232,50 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     }
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    // The words at every byte offset of each stretch of the sweep, decoded
-    // once for all the offsets in it.
-    std::vector<Levels> words;
+    // The words of each stretch of the sweep, decoded once for all the
+    // offsets in it, at each parity one of its offsets has (a word apart,
+    // entry e of one offset is entry e + 1 of the one before), and the
+    // picture through all of them.
+    std::array<std::vector<std::uint8_t>, 3> words;
+    std::vector<ByteOffset> swept;
+    std::array<std::vector<std::size_t>, 2> wanted;
+    std::array<std::vector<Fit>, 2> swept_fits;
     for (std::size_t from = 0; from < starts.size();) {
         std::size_t to = from + 1;
         while (to < starts.size() && starts[to] - starts[to - 1] <= 2) ++to;
         const ByteOffset low = std::max<ByteOffset>(0, starts[from]);
         const ByteOffset high = std::min<ByteOffset>(size, starts[to - 1] + 512);
-        words.assign(static_cast<std::size_t>(std::max<ByteOffset>(0, high - low)) + 1, Levels{});
-        for (ByteOffset at = low; at + 1 < high; ++at) {
-            words[static_cast<std::size_t>(at - low)] =
-                levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
-        }
+        swept.clear();
+        for (std::vector<std::size_t>& words_on : wanted) words_on.clear();
         for (std::size_t k = from; k < to; ++k) {
             const ByteOffset offset = starts[k];
             if (!usable(offset) || offset + 2 * reach > high) continue;
-            const Fit fit =
-                fit_through_entries(screen, &words[static_cast<std::size_t>(offset - low)], 2);
+            swept.push_back(offset);
+            wanted[static_cast<std::size_t>((offset - low) & 1)].push_back(
+                static_cast<std::size_t>((offset - low) / 2));
+        }
+        for (std::size_t parity = 0; parity < 2; ++parity) {
+            if (wanted[parity].empty()) continue;
+            const std::size_t offsets = wanted[parity].back() + 1;
+            // Word i is at low + parity + 2 i; those from high - 1 on read 0.
+            const std::size_t length = offsets + 256;
+            for (std::vector<std::uint8_t>& level : words) level.assign(length, 0);
+            for (std::size_t index = 0; index < length; ++index) {
+                const ByteOffset at = low + static_cast<ByteOffset>(parity + 2 * index);
+                if (at + 1 >= high) break;
+                const Levels levels = levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+                words[0][index] = levels.red;
+                words[1][index] = levels.green;
+                words[2][index] = levels.blue;
+            }
+            fit_through_columns(
+                screen,
+                {words[0].data(), words[1].data(), words[2].data(), 1, static_cast<int>(offsets)},
+                wanted[parity], swept_fits[parity]);
+        }
+        for (ByteOffset offset : swept) {
+            const Fit& fit = swept_fits[static_cast<std::size_t>((offset - low) & 1)]
+                                       [static_cast<std::size_t>((offset - low) / 2)];
             around.push_back({choice_value(fit, book.plausibility_at(offset, reach)), offset});
         }
         from = to;
@@ -227,7 +285,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     std::sort(around.begin(), around.end(), by_value);
     if (around.size() > 24) around.resize(24);
     for (Tried& candidate : around) {
-        const Fit fit = fit_through_palette(first, palette_levels_at(bytes, candidate.offset));
+        const Fit fit = fit_through_palette(first, packed_palette_at(bytes, candidate.offset));
         candidate.value = choice_value(fit, book.plausibility_at(candidate.offset, reach));
     }
     std::sort(around.begin(), around.end(), by_value);
@@ -238,7 +296,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         // parity was the wrong one.
         for (ByteOffset offset : {candidate.offset, candidate.offset - 1, candidate.offset + 1}) {
             if (offset != candidate.offset && !usable(offset)) continue;
-            const Fit fit = fit_through_palette(quick, palette_levels_at(bytes, offset));
+            const Fit fit = fit_through_palette(quick, packed_palette_at(bytes, offset));
             near.push_back(
                 {choice_value(fit, book.plausibility_at(offset, reach)) - repeated_share(offset),
                  offset});
@@ -251,7 +309,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     double best_value = -1;
     for (const Tried& candidate : near) {
         const double plausibility = book.plausibility_at(candidate.offset, reach);
-        const Fit fit = fit_through_palette(full, palette_levels_at(bytes, candidate.offset));
+        const Fit fit = fit_through_palette(full, packed_palette_at(bytes, candidate.offset));
         const double value = choice_value(fit, plausibility) - repeated_share(candidate.offset);
         if (value > best_value) {
             best_value = value;
@@ -268,9 +326,9 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
 // rows; at the right one it grows only as the picture changes downwards.
 // (One row alone can mislead: shading dithered in a pattern that repeats
 // every few rows can be closer on the diagonal.)
-template <typename Colour>
+template <typename Distance>
 double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int width,
-                            Colour&& colour) {
+                            Distance&& apart) {
     double sum = 0;
     for (int rows = 1; rows <= 4; ++rows) {
         const ByteOffset reach = static_cast<ByteOffset>(rows) * width * pixel_bytes;
@@ -282,7 +340,7 @@ double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, i
         long total = 0;
         long pairs = 0;
         for (ByteOffset at = first; at < last; at += step) {
-            total += colour_distance(colour(at), colour(at + reach));
+            total += apart(at, at + reach);
             ++pairs;
         }
         sum += static_cast<double>(total) / static_cast<double>(pairs);
@@ -296,13 +354,13 @@ struct WidthDistance {
 };
 
 // The widths around `around`, those whose rows are closest first.
-template <typename Colour>
+template <typename Distance>
 std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes,
-                                                  int around, Colour&& colour) {
+                                                  int around, Distance&& apart) {
     std::vector<WidthDistance> widths;
     for (int width = std::max(smallest_width_px, around - 4);
          width <= std::min(largest_width_px, around + 4); ++width) {
-        widths.push_back({width, stacked_row_distance(first, end, pixel_bytes, width, colour)});
+        widths.push_back({width, stacked_row_distance(first, end, pixel_bytes, width, apart)});
     }
     std::sort(widths.begin(), widths.end(), [](const WidthDistance& a, const WidthDistance& b) {
         return a.distance < b.distance;
@@ -316,16 +374,16 @@ std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset e
 // well beyond where its rows were first seen to repeat may be another
 // picture's rows, and a wrong width read at a multiple of the right one (or
 // a half) is closer one row on than the right one only by chance.
-template <typename Colour>
+template <typename Distance>
 int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int pixel_bytes,
-                       int width, Likeness likeness, Colour&& colour) {
+                       int width, Likeness likeness, Distance&& apart) {
     const int measured = best_period_over(bytes, first, end, likeness, 4);
     int best = width;
-    double best_distance = stacked_row_distance(first, end, pixel_bytes, width, colour);
+    double best_distance = stacked_row_distance(first, end, pixel_bytes, width, apart);
     for (int base : {width, measured}) {
         for (int tried : {base, 2 * base, base / 2, 3 * base, base / 3}) {
             if (tried < smallest_width_px || tried > largest_width_px || tried == width) continue;
-            const double distance = stacked_row_distance(first, end, pixel_bytes, tried, colour);
+            const double distance = stacked_row_distance(first, end, pixel_bytes, tried, apart);
             if (distance < best_distance) {
                 best_distance = distance;
                 best = tried;
@@ -427,7 +485,7 @@ void choose_last_palette(FileBytes bytes, const ClearWordRuns& runs, const Palet
                 choice.offset = offset;
                 choice.plausibility = plausibility;
                 choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs),
-                                                 palette_levels_at(bytes, offset));
+                                                 packed_palette_at(bytes, offset));
             }
         }
     }
@@ -472,12 +530,12 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
 
     // The width and the rows once more, now by colour: neighbouring indices
     // need not be like colours, and unlike indices may be.
-    const PaletteLevels palette = palette_levels_at(bytes, choice.offset);
-    auto colour_of = [&](ByteOffset at) { return palette[bytes[static_cast<std::size_t>(at)]]; };
-    auto colour_alike = [&](ByteOffset a, ByteOffset b) {
-        return colour_distance(palette[bytes[static_cast<std::size_t>(a)]],
-                               palette[bytes[static_cast<std::size_t>(b)]]) <= 6;
+    const PackedPalette palette = packed_palette_at(bytes, choice.offset);
+    const PaletteDistances distances(palette_levels_at(bytes, choice.offset));
+    auto distance_of = [&](ByteOffset a, ByteOffset b) {
+        return distances(bytes[static_cast<std::size_t>(a)], bytes[static_cast<std::size_t>(b)]);
     };
+    auto colour_alike = [&](ByteOffset a, ByteOffset b) { return distance_of(a, b) <= 6; };
     const RowRules rules{colour_alike, same_byte, [&](ByteOffset at) {
                              return bytes[static_cast<std::size_t>(at)] < choice.entries_used;
                          }};
@@ -490,7 +548,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     const bool grown =
         grown_end - by_colour.header > (window_end + region.period_bytes - region.first);
     const int remeasured = grown ? width_over_stretch(bytes, by_colour.header, grown_end, 1, width,
-                                                      Likeness::index, colour_of)
+                                                      Likeness::index, distance_of)
                                  : width;
     if (remeasured != width) {
         // The rows again at that width, around the middle of the stretch;
@@ -515,7 +573,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // The width to the pixel over the whole picture, and its rows at that
     // width when it differs.
     const std::vector<WidthDistance> widths = widths_by_row_distance(
-        by_colour.header, std::min<ByteOffset>(by_colour.end, bytes.size()), 1, width, colour_of);
+        by_colour.header, std::min<ByteOffset>(by_colour.end, bytes.size()), 1, width, distance_of);
     if (widths.front().width_px != width) {
         by_colour = find_row_span(bytes, PixelGrid{0, 1, widths.front().width_px}, region.first,
                                   window_end, reach, rules);
@@ -526,8 +584,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     picture.width_px = width_of_span(widths, length);
     picture.height_px = length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px)
                                                        : by_colour.height_px;
-    const PixelPairs full = sample_pixel_pairs(bytes, picture, full_pairs);
-    choice.fit = fit_through_palette(full, palette);
+    choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs), palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
     // The closer looks below are for pictures that look like pictures, and
     // made once for the same rows and palette found from several regions.
@@ -573,11 +630,12 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // The width to the pixel, by colour, around the period the bytes gave.
     const ByteOffset words_end =
         std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
-    auto colour_of = [&](ByteOffset at) {
-        return levels_of_word(word_at(bytes, static_cast<std::size_t>(at)));
+    auto distance_of = [&](ByteOffset a, ByteOffset b) {
+        return packed_distance(packed_of_word(word_at(bytes, static_cast<std::size_t>(a))),
+                               packed_of_word(word_at(bytes, static_cast<std::size_t>(b))));
     };
     const std::vector<WidthDistance> widths = widths_by_row_distance(
-        region.first + ((region.first - base) & 1), words_end, 2, width, colour_of);
+        region.first + ((region.first - base) & 1), words_end, 2, width, distance_of);
     width = widths.front().width_px;
     const PixelGrid grid{base, 2, width};
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
@@ -611,7 +669,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     const ByteOffset grown_end = std::min<ByteOffset>(rows.end, bytes.size());
     const bool grown = grown_end - rows.header > (words_end - region.first);
     const int remeasured = grown ? width_over_stretch(bytes, rows.header, grown_end, 2, width,
-                                                      Likeness::colour, colour_of)
+                                                      Likeness::colour, distance_of)
                                  : width;
     if (remeasured != width) {
         // The rows at that width, around the middle of the stretch; kept
@@ -620,8 +678,9 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         const RowSpan wider =
             find_row_span(bytes, PixelGrid{base, 2, remeasured}, middle - 4 * remeasured,
                           middle + 4 * remeasured, reach, rules);
-        const std::vector<WidthDistance> wider_widths = widths_by_row_distance(
-            wider.header, std::min<ByteOffset>(wider.end, bytes.size()), 2, remeasured, colour_of);
+        const std::vector<WidthDistance> wider_widths =
+            widths_by_row_distance(wider.header, std::min<ByteOffset>(wider.end, bytes.size()), 2,
+                                   remeasured, distance_of);
         Candidate other;
         if (picture_of_rows(wider, wider_widths, other) && (!made || other.score > picture.score)) {
             picture = other;
@@ -637,7 +696,10 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     PassProgress progress(report, bytes.size());
     // Each pass shows as its rough share of the time the whole scan takes.
     progress.begin_pass(0.15);
-    PaletteBook palettes(bytes, find_palette_candidates(bytes, palette_candidate_limit, progress));
+    const TopBitMap top_bits(bytes);
+    PaletteBook palettes(
+        bytes, top_bits,
+        find_palette_candidates(bytes, top_bits, palette_candidate_limit, progress));
     const ClearWordRuns runs(bytes);
     CloserLooks looks;
 

@@ -97,19 +97,20 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     // Small samples for screening many palettes: neighbours by how often
     // they occur, random pairs by how often each value does.
     Picks picks(static_cast<std::uint64_t>(picture.header) * 2654435761u + width);
-    auto pick_by_weight = [&](auto&& weights, std::size_t count, double total) {
-        double target = static_cast<double>(picks.below(1u << 30)) / (1u << 30) * total;
-        for (std::size_t k = 0; k < count; ++k) {
-            target -= weights(k);
-            if (target < 0) return k;
-        }
-        return count - 1;
+    // A weighted pick: the first entry whose running total of weights
+    // passes a point picked along the whole (the weights are counts, so the
+    // totals are exact).
+    auto pick_by_weight = [&](const std::vector<double>& running, double total) {
+        const double target = static_cast<double>(picks.below(1u << 30)) / (1u << 30) * total;
+        const auto at = std::upper_bound(running.begin(), running.end(), target) - running.begin();
+        return static_cast<std::size_t>(std::min<std::ptrdiff_t>(at, std::ssize(running) - 1));
     };
     if (!indices.neighbours.empty()) {
+        std::vector<double> running;
+        double sum = 0;
+        for (const WeightedPair& pair : indices.neighbours) running.push_back(sum += pair.weight);
         for (int k = 0; k < screen_pairs; ++k) {
-            const std::size_t chosen =
-                pick_by_weight([&](std::size_t i) { return indices.neighbours[i].weight; },
-                               indices.neighbours.size(), indices.neighbour_total);
+            const std::size_t chosen = pick_by_weight(running, indices.neighbour_total);
             indices.screen_neighbours.push_back(indices.neighbours[chosen].pair);
         }
     }
@@ -131,11 +132,8 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
         if (a != b) indices.far_pairs.push_back({a, b});
     }
     for (int k = 0; k < screen_pairs && indices.used.size() > 1; ++k) {
-        auto weight = [&](std::size_t i) { return indices.histogram[indices.used[i]]; };
-        const std::uint8_t a =
-            indices.used[pick_by_weight(weight, indices.used.size(), used_total)];
-        const std::uint8_t b =
-            indices.used[pick_by_weight(weight, indices.used.size(), used_total)];
+        const std::uint8_t a = indices.used[pick_by_weight(running, used_total)];
+        const std::uint8_t b = indices.used[pick_by_weight(running, used_total)];
         if (a != b) indices.screen_random.push_back({a, b});
     }
     return indices;
@@ -154,14 +152,18 @@ class Palette {
     ByteOffset offset_;
 };
 
-double screen_natural(const PictureIndices& indices, const Palette& palette) {
+// The screen of one palette, its entry i at entry_zero[2 * i]: words
+// decoded once for every byte offset of a stretch serve all the palettes
+// that start in it.
+double screen_natural(const PictureIndices& indices, const Levels* entry_zero) {
+    auto colour = [&](std::uint8_t index) { return entry_zero[2 * std::size_t{index}]; };
     long near = 0;
     for (const IndexPair& pair : indices.screen_neighbours)
-        near += colour_distance(palette[pair.first], palette[pair.second]);
+        near += colour_distance(colour(pair.first), colour(pair.second));
     long far = 0;
     long same = 0;
     for (const IndexPair& pair : indices.screen_random) {
-        const int distance = colour_distance(palette[pair.first], palette[pair.second]);
+        const int distance = colour_distance(colour(pair.first), colour(pair.second));
         far += distance;
         same += distance == 0;
     }
@@ -260,12 +262,33 @@ PaletteMatch PaletteJudge::best_among(const ClearWordRuns& runs,
         ByteOffset offset;
     };
     std::vector<Screened> screened;
+    std::vector<ByteOffset> usable;
     for (ByteOffset offset : places) {
         if (offset < 0 || offset + 2 * reach > size || runs.clear_words_from(offset) < reach)
             continue;
         // A palette is no part of its own picture.
         if (offset < picture_.end() && offset + 2 * reach > picture_.header) continue;
-        screened.push_back({screen_natural(indices, Palette(bytes_, offset)), offset});
+        usable.push_back(offset);
+    }
+    // The words of each stretch of nearby places decoded once.
+    std::vector<Levels> words;
+    const ByteOffset span = 2 * static_cast<ByteOffset>(reach);
+    for (std::size_t from = 0; from < usable.size();) {
+        std::size_t to = from + 1;
+        while (to < usable.size() && usable[to] - usable[to - 1] <= span) ++to;
+        const ByteOffset low = usable[from];
+        const ByteOffset high = std::min(size - 1, usable[to - 1] + span);
+        words.assign(static_cast<std::size_t>(high - low) + 1, Levels{});
+        for (ByteOffset at = low; at < high; ++at) {
+            words[static_cast<std::size_t>(at - low)] =
+                levels_of_word(word_at(bytes_, static_cast<std::size_t>(at)));
+        }
+        for (std::size_t k = from; k < to; ++k) {
+            const ByteOffset offset = usable[k];
+            screened.push_back(
+                {screen_natural(indices, &words[static_cast<std::size_t>(offset - low)]), offset});
+        }
+        from = to;
     }
     if (screened.empty()) return {};
     const std::size_t kept = std::min(finalists, screened.size());

@@ -4,6 +4,7 @@
 
 #include "zorvanik-find/candidate.h"
 #include "zorvanik-find/scan_progress.h"
+#include "zorvanik-find/top_bit_map.h"
 
 // Places in a file that look like a palette of 256 colour words (512 bytes,
 // high byte first), judged by the words alone. Which of them a picture
@@ -31,6 +32,25 @@ struct PaletteTraits {
 
 PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries);
 
+// measure_palette at offset after offset: when the last one measured lies a
+// few words before, with as many entries, its measures are moved on by the
+// words that leave and enter, not taken from all the entries again.
+class PaletteWindow {
+  public:
+    explicit PaletteWindow(FileBytes bytes);
+    PaletteTraits measure(ByteOffset offset, int entries);
+
+  private:
+    std::uint16_t word(ByteOffset offset, int entry) const;
+    void move_on_one_word();
+
+    FileBytes bytes_;
+    ByteOffset offset_ = -1;
+    PaletteTraits traits_;
+    // How often each word is among the entries, for `distinct`.
+    std::vector<std::uint16_t> counts_;
+};
+
 // Whether the `entries` words from `offset` lie in the file and all have
 // bit 15 clear.
 bool top_bits_clear(FileBytes bytes, ByteOffset offset, int entries);
@@ -45,3 +65,6 @@ double palette_plausibility(const PaletteTraits& traits);
 // kept: the offsets two bytes apart share 255 words.
 std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, int limit,
                                                       const PassProgress& progress);
+// The same with the file's top bits mapped already.
+std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, const TopBitMap& top_bits,
+                                                      int limit, const PassProgress& progress);

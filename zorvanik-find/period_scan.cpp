@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "zorvanik-find/colour_space.h"
+#include "zorvanik-find/wide_loop.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ namespace {
 constexpr int index_tolerance = 2;
 constexpr int colour_tolerance = 6;
 
-int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count,
-                      int tolerance = index_tolerance) {
+WIDE_LOOP int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count,
+                                int tolerance = index_tolerance) {
     // Written so that the compiler turns it into wide byte compares.
     int total = 0;
     const auto shift = static_cast<std::uint8_t>(tolerance);
@@ -26,23 +27,50 @@ int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, int count,
     return total;
 }
 
+// For every period from 0 to `largest`, how many of the bytes data[k] for
+// the `count` offsets k of `from` are alike the byte one period on, added
+// to counts[period] (which wrap at 256): byte by byte over all periods at
+// once, which the compiler turns into wide compares, and four bytes a pass
+// over the counts.
+WIDE_LOOP void add_alike_at_periods(const std::uint8_t* data, const int* from, int count,
+                                    int largest, int tolerance, std::uint8_t* counts) {
+    const auto shift = static_cast<std::uint8_t>(tolerance);
+    const auto width = static_cast<std::uint8_t>(2 * tolerance);
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const std::uint8_t* a = data + from[k];
+        const std::uint8_t* b = data + from[k + 1];
+        const std::uint8_t* c = data + from[k + 2];
+        const std::uint8_t* d = data + from[k + 3];
+        const std::uint8_t at_a = *a, at_b = *b, at_c = *c, at_d = *d;
+        for (int period = 0; period <= largest; ++period) {
+            const auto alike_a = static_cast<std::uint8_t>(a[period] - at_a + shift) <= width;
+            const auto alike_b = static_cast<std::uint8_t>(b[period] - at_b + shift) <= width;
+            const auto alike_c = static_cast<std::uint8_t>(c[period] - at_c + shift) <= width;
+            const auto alike_d = static_cast<std::uint8_t>(d[period] - at_d + shift) <= width;
+            counts[period] =
+                static_cast<std::uint8_t>(counts[period] + alike_a + alike_b + alike_c + alike_d);
+        }
+    }
+    for (; k < count; ++k) {
+        const std::uint8_t* later = data + from[k];
+        const std::uint8_t value = *later;
+        for (int period = 0; period <= largest; ++period) {
+            const auto shifted = static_cast<std::uint8_t>(later[period] - value + shift);
+            counts[period] = static_cast<std::uint8_t>(counts[period] + (shifted <= width));
+        }
+    }
+}
+
 // For every period from 0 to `largest`, how many of the first `probe`
-// bytes of `window` are alike the byte one period on: byte by byte over all
-// periods at once, which the compiler turns into wide compares.
+// bytes of `window` are alike the byte one period on.
 void count_probe(const std::uint8_t* window, int probe, int largest, int tolerance,
                  std::vector<std::uint8_t>& counts) {
     counts.assign(static_cast<std::size_t>(largest) + 1, 0);
-    const auto shift = static_cast<std::uint8_t>(tolerance);
-    const auto width = static_cast<std::uint8_t>(2 * tolerance);
-    std::uint8_t* total = counts.data();
-    for (int k = 0; k < probe; ++k) {
-        const std::uint8_t value = window[k];
-        const std::uint8_t* later = window + k;
-        for (int period = 0; period <= largest; ++period) {
-            const auto shifted = static_cast<std::uint8_t>(later[period] - value + shift);
-            total[period] = static_cast<std::uint8_t>(total[period] + (shifted <= width));
-        }
-    }
+    thread_local std::vector<int> from;
+    from.resize(static_cast<std::size_t>(std::max(0, probe)));
+    for (int k = 0; k < probe; ++k) from[static_cast<std::size_t>(k)] = k;
+    add_alike_at_periods(window, from.data(), probe, largest, tolerance, counts.data());
 }
 
 // Few values (a picture of 16 colours) are within 2 of each other by
@@ -57,7 +85,7 @@ int tolerance_of(const std::uint8_t* bytes, int count) {
     return distinct > 20 ? index_tolerance : 0;
 }
 
-int count_alike_words(const std::uint8_t* a, const std::uint8_t* b, int count) {
+WIDE_LOOP int count_alike_words(const std::uint8_t* a, const std::uint8_t* b, int count) {
     int total = 0;
     for (int k = 0; k < count; ++k) {
         const auto first = static_cast<std::uint16_t>(a[2 * k] << 8 | a[2 * k + 1]);
@@ -250,6 +278,7 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
         // the row is alike, and more alike than the row below; where the row
         // changes, the row below changes alike, and a shift along it does not.
         std::vector<std::uint8_t> counts;
+        std::vector<int> voters;
         for (ByteOffset at : starts) {
             const int tolerance = index_tolerance_at(bytes, at, window);
             const int reachable = static_cast<int>(std::clamp<ByteOffset>(
@@ -258,18 +287,14 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
             const std::uint8_t* data = bytes.data() + at;
             const auto shift = static_cast<std::uint8_t>(tolerance);
             const auto width = static_cast<std::uint8_t>(2 * tolerance);
-            int voters = 0;
-            for (int k = 0; k < window && voters < 255; ++k) {
+            voters.clear();
+            for (int k = 0; k < window && voters.size() < 255; ++k) {
                 if (static_cast<std::uint8_t>(data[k + 1] - data[k] + shift) <= width) continue;
-                ++voters;
-                const std::uint8_t value = data[k];
-                const std::uint8_t* later = data + k;
-                for (int period = 0; period <= reachable; ++period) {
-                    const auto shifted = static_cast<std::uint8_t>(later[period] - value + shift);
-                    counts[period] = static_cast<std::uint8_t>(counts[period] + (shifted <= width));
-                }
+                voters.push_back(k);
             }
-            edges += voters;
+            add_alike_at_periods(data, voters.data(), static_cast<int>(voters.size()), reachable,
+                                 tolerance, counts.data());
+            edges += static_cast<long>(voters.size());
             for (int period = smallest_width_px; period <= reachable; ++period)
                 totals[period] += counts[period];
         }

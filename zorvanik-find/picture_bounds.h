@@ -1,6 +1,8 @@
 #pragma once
 
-#include <functional>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "zorvanik-find/candidate.h"
 
@@ -9,20 +11,19 @@
 // not alike its first row, and its last row is not alike what follows. The
 // first and last rows are found to the pixel from those changes.
 
-// Whether the pixels at two byte offsets count as alike.
-using AlikePixels = std::function<bool(ByteOffset, ByteOffset)>;
-// Whether the pixel at a byte offset can belong to the picture at all (an
-// index its palette holds, a colour word with bit 15 clear).
-using PossiblePixel = std::function<bool(ByteOffset)>;
-
-// How rows are compared: `alike` for the picture's rows; `same` for telling
-// a flat stretch (one value throughout: a sky) from bytes that merely look
+// How rows are compared: `alike(a, b)`, whether the pixels at two byte
+// offsets count as alike, for the picture's rows; `same(a, b)` for telling a
+// flat stretch (one value throughout: a sky) from bytes that merely look
 // alike (text through a palette whose upper entries are all black);
-// `possible` for bytes that cannot be pixels of it.
+// `possible(at)`, whether the pixel at a byte offset can belong to the
+// picture at all (an index its palette holds, a colour word with bit 15
+// clear). Any callables: the search calls them for every pixel it looks at,
+// so they are template parameters, inlined there.
+template <typename Alike, typename Same, typename Possible>
 struct RowRules {
-    AlikePixels alike;
-    AlikePixels same;
-    PossiblePixel possible;
+    Alike alike;
+    Same same;
+    Possible possible;
 };
 
 struct PixelGrid {
@@ -39,8 +40,351 @@ struct RowSpan {
     ByteOffset end = 0;
 };
 
+// The pieces of find_row_span.
+namespace bounds_detail {
+
+enum class Neighbours { below, below_and_right, above_and_left };
+
+// Pixels [from, to) of the grid against the pixel one row on: the alike
+// flags and their running sums, with 0 where that pixel lies outside the file.
+class AlikeRun {
+  public:
+    // With `both`, a pixel counts only when it is alike its right-hand
+    // neighbour as well.
+    template <typename Alike>
+    AlikeRun(FileBytes bytes, const PixelGrid& grid, ByteOffset from, ByteOffset to,
+             const Alike& alike, Neighbours both = Neighbours::below)
+        : from_(from),
+          to_(std::max(from, to)),
+          sums_(static_cast<std::size_t>(to_ - from_) + 1, 0) {
+        const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+        for (ByteOffset k = from_; k < to_; ++k) {
+            const ByteOffset at = grid.base + k * grid.pixel_bytes;
+            const ByteOffset below =
+                at + static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
+            bool counted = false;
+            if (both == Neighbours::above_and_left) {
+                const ByteOffset above =
+                    at - static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
+                counted = above >= 0 && at + grid.pixel_bytes <= size && alike(above, at) &&
+                          alike(at - grid.pixel_bytes, at);
+            } else {
+                counted = at >= 0 && below + grid.pixel_bytes <= size && alike(at, below);
+                if (counted && both == Neighbours::below_and_right)
+                    counted = alike(at, at + grid.pixel_bytes);
+            }
+            const std::size_t index = static_cast<std::size_t>(k - from_);
+            sums_[index + 1] = sums_[index] + (counted ? 1 : 0);
+        }
+    }
+
+    // How many of the pixels [a, b) are alike the row below; pixels outside
+    // the run count as not alike.
+    double alike_in(ByteOffset a, ByteOffset b) const {
+        a = std::clamp(a, from_, to_);
+        b = std::clamp(b, from_, to_);
+        if (b <= a) return 0;
+        return static_cast<double>(sums_[static_cast<std::size_t>(b - from_)] -
+                                   sums_[static_cast<std::size_t>(a - from_)]);
+    }
+
+  private:
+    ByteOffset from_;
+    ByteOffset to_;
+    std::vector<long> sums_;
+};
+
+// Share of the pixels of the row from `row` that are alike the row below,
+// from about a hundred of them spread over it.
+template <typename Alike>
+double row_rate(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Alike& alike) {
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    const ByteOffset step = std::max(1, grid.period_px / 96);
+    const ByteOffset row_bytes = static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
+    int alike_count = 0;
+    int looked = 0;
+    for (ByteOffset k = row; k < row + grid.period_px; k += step) {
+        const ByteOffset at = grid.base + k * grid.pixel_bytes;
+        ++looked;
+        if (at >= 0 && at + row_bytes + grid.pixel_bytes <= size && alike(at, at + row_bytes))
+            ++alike_count;
+    }
+    return looked > 0 ? static_cast<double>(alike_count) / looked : 0;
+}
+
+// Whether the row from `row` lines up with the next as a picture's rows
+// do: nearly all alike and many the same value (a flat stretch, perhaps
+// dithered), or more alike one row on
+// than a third of a row further on, which neither random bytes nor slowly
+// changing data such as sound are: by a little when the row is about as
+// alike as the picture's known rows, by a lot when it is not. A row with
+// more than a few bytes that cannot be pixels of the picture does not.
+template <typename Rules>
+bool row_continues(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Rules& rules,
+                   double inside_rate) {
+    int impossible = 0;
+    for (ByteOffset k = row; k < row + grid.period_px; ++k) {
+        impossible += !rules.possible(grid.base + k * grid.pixel_bytes);
+    }
+    if (impossible * 20 > grid.period_px) return false;
+
+    const double same = row_rate(bytes, grid, row, rules.same);
+    const double rate = row_rate(bytes, grid, row, rules.alike);
+    if (same >= 0.9 || (rate >= 0.9 && same >= 0.25)) return true;
+    PixelGrid skewed = grid;
+    skewed.period_px = grid.period_px + std::max(3, grid.period_px / 3);
+    const double chance = row_rate(bytes, skewed, row, rules.alike);
+    if (rate >= std::min(0.3, inside_rate / 2) && rate >= chance + 0.05) return true;
+    return rate >= 0.15 && rate >= 1.5 * chance && rate >= chance + 0.1;
+}
+
+// Whether the row from `row` is one value throughout that the pixels from
+// `known_first` to `known_end` seldom hold: padding, not a sky of the
+// picture's own.
+template <typename Rules>
+bool foreign_flat_row(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Rules& rules,
+                      ByteOffset known_first, ByteOffset known_end) {
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    auto at = [&](ByteOffset k) { return grid.base + k * grid.pixel_bytes; };
+    if (at(row) < 0 || at(row + grid.period_px) + grid.pixel_bytes > size) return false;
+    for (ByteOffset k = row; k + 1 < row + grid.period_px; ++k) {
+        if (!rules.same(at(k), at(row))) return false;
+    }
+    const ByteOffset step = std::max<ByteOffset>(1, (known_end - known_first) / 512);
+    long same = 0;
+    long looked = 0;
+    for (ByteOffset k = known_first; k < known_end && at(k) + grid.pixel_bytes <= size;
+         k += step, ++looked) {
+        same += rules.same(at(k), at(row));
+    }
+    return same * 50 < looked;
+}
+
+// The most rows of one colour that a picture's own band across it is taken
+// to hold.
+inline constexpr int longest_flat_band_rows = 24;
+
+// The first row after the band of flat rows from `row` (those that
+// foreign_flat_row finds) when it and the row after it line up with their
+// next rows as the picture's do, and are no flat rows themselves; -1 when
+// the band is longer than a picture's own or is followed by other data.
+template <typename Rules>
+ByteOffset row_after_flat_band(FileBytes bytes, const PixelGrid& grid, ByteOffset row,
+                               const Rules& rules, ByteOffset known_first, ByteOffset known_end,
+                               ByteOffset pixels, double inside_rate) {
+    const ByteOffset period = grid.period_px;
+    int band = 0;
+    while (row + 3 * period <= pixels &&
+           foreign_flat_row(bytes, grid, row, rules, known_first, known_end)) {
+        if (++band > longest_flat_band_rows) return -1;
+        row += period;
+    }
+    if (row + 3 * period > pixels) return -1;
+    for (ByteOffset next : {row, row + period}) {
+        if (foreign_flat_row(bytes, grid, next, rules, known_first, known_end) ||
+            !row_continues(bytes, grid, next, rules, inside_rate)) {
+            return -1;
+        }
+    }
+    return row;
+}
+
+// Rows of a picture can be unlike the next at a sharp edge across it; up to
+// this many such rows in a row do not end the picture when a row after
+// them is alike again.
+inline constexpr int tolerated_unlike_rows = 4;
+
+}  // namespace bounds_detail
+
 // The picture around the stretch from `around_first` to `around_last`
 // (byte offsets where its rows are known to repeat), looking up to `reach`
 // bytes beyond each for its first and last row.
+template <typename Rules>
 RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_first,
-                      ByteOffset around_last, ByteOffset reach, const RowRules& rules);
+                      ByteOffset around_last, ByteOffset reach, const Rules& rules) {
+    using bounds_detail::AlikeRun;
+    using bounds_detail::foreign_flat_row;
+    using bounds_detail::Neighbours;
+    using bounds_detail::row_after_flat_band;
+    using bounds_detail::row_continues;
+    using bounds_detail::tolerated_unlike_rows;
+    const auto& alike = rules.alike;
+    const ByteOffset period = grid.period_px;
+    const ByteOffset pixels =
+        (static_cast<ByteOffset>(bytes.size()) - grid.base) / grid.pixel_bytes;
+    const ByteOffset inside_length = std::max<ByteOffset>(2 * period, 128);
+    auto to_pixel = [&](ByteOffset offset) {
+        return std::clamp<ByteOffset>((offset - grid.base) / grid.pixel_bytes, 0, pixels);
+    };
+    ByteOffset first = to_pixel(around_first);
+    ByteOffset last = std::max(first, to_pixel(around_last));
+
+    // How alike rows are inside, from the stretch known to repeat (some
+    // thousands of its pixels tell that as well as all of them).
+    const ByteOffset core_end = std::max(last, first + inside_length);
+    const ByteOffset core_step = std::max<ByteOffset>(1, (core_end - first) / 8192);
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    long core_alike = 0;
+    long core_looked = 0;
+    for (ByteOffset k = first; k < core_end; k += core_step, ++core_looked) {
+        const ByteOffset at = grid.base + k * grid.pixel_bytes;
+        const ByteOffset below = at + period * grid.pixel_bytes;
+        core_alike += at >= 0 && below + grid.pixel_bytes <= size && alike(at, below);
+    }
+    const double inside_rate =
+        std::max(0.05, static_cast<double>(core_alike) /
+                           static_cast<double>(std::max<long>(1, core_looked)));
+    const double threshold = inside_rate / 2;
+
+    // The stretch may begin or end in other data: a sample window that
+    // agreed may have held only part of the picture. Rows at its ends that
+    // do not line up with their neighbours are taken off, up to `reach`.
+    for (ByteOffset trimmed = 0; trimmed + period <= reach && last - first > 2 * period &&
+                                 !row_continues(bytes, grid, first, rules, inside_rate);
+         trimmed += period) {
+        first += period;
+    }
+    for (ByteOffset trimmed = 0; trimmed + period <= reach && last - first > 2 * period &&
+                                 !row_continues(bytes, grid, last - period, rules, inside_rate);
+         trimmed += period) {
+        last -= period;
+    }
+
+    // Rows further out that are alike their neighbours belong to it too: a
+    // sky of one colour repeats at every period and shows no peak.
+    for (int unlike = 0; first - period >= 0 && unlike <= tolerated_unlike_rows;) {
+        const ByteOffset row = first - period * (unlike + 1);
+        if (row < 0) break;
+        // Past an unlike row a flat one continues the picture only in a
+        // value of its own.
+        if (unlike > 0 && foreign_flat_row(bytes, grid, row, rules, first, last + period)) break;
+        if (row_continues(bytes, grid, row, rules, inside_rate)) {
+            first = row;
+            unlike = 0;
+        } else {
+            ++unlike;
+        }
+    }
+    for (int unlike = 0; unlike <= tolerated_unlike_rows;) {
+        const ByteOffset row = last + period * (unlike + 1);
+        if (row + 2 * period > pixels) break;
+        // (Taking in `row` vouches for the row below it too.)
+        if (unlike > 0 &&
+            foreign_flat_row(bytes, grid, row + period, rules, first, last + period)) {
+            // A band of one colour across a picture (a black strip under
+            // it, the ground of a caption) is followed by more of its rows;
+            // padding by other data.
+            const ByteOffset resumed = row_after_flat_band(bytes, grid, row + period, rules, first,
+                                                           last + period, pixels, inside_rate);
+            if (resumed < 0) break;
+            last = resumed;
+            unlike = 0;
+            continue;
+        }
+        if (row_continues(bytes, grid, row, rules, inside_rate)) {
+            last = row;
+            unlike = 0;
+        } else {
+            ++unlike;
+        }
+    }
+
+    // The first row to the pixel: before it a row's worth of pixels unlike
+    // the row they meet, from it on pixels alike the row below.
+    const ByteOffset first_low = std::max<ByteOffset>(0, first - period);
+    const ByteOffset first_high = std::min(pixels, first + period);
+    const AlikeRun start_run(bytes, grid, first_low - period, first_high + inside_length, alike);
+    ByteOffset rough_first = first;
+    double best_score = -1e300;
+    for (ByteOffset x = first_low; x <= first_high; ++x) {
+        const ByteOffset before = std::min(period, x);
+        const ByteOffset after = std::min(inside_length, pixels - x);
+        const double score = threshold * static_cast<double>(before) -
+                             start_run.alike_in(x - before, x) + start_run.alike_in(x, x + after) -
+                             threshold * static_cast<double>(after);
+        if (score > best_score) {
+            best_score = score;
+            rough_first = x;
+        }
+    }
+    // Then to the byte, over one fixed stretch around that (so that only
+    // the pixels between two starts decide between them), counting a pixel
+    // only when it is alike its right-hand neighbour as well: a byte before
+    // a picture is alike the pixel below it by chance now and then, but
+    // seldom alike both.
+    const ByteOffset fine_reach = 8;
+    const ByteOffset fine_from = std::max<ByteOffset>(0, rough_first - period);
+    const ByteOffset fine_to = std::min(pixels, rough_first + inside_length);
+    const AlikeRun fine_run(bytes, grid, fine_from, fine_to, alike, Neighbours::below_and_right);
+    const double both_rate =
+        std::max(0.02, fine_run.alike_in(rough_first, fine_to) /
+                           static_cast<double>(std::max<ByteOffset>(1, fine_to - rough_first)));
+    const double fine_threshold = both_rate / 2;
+    ByteOffset best_first = rough_first;
+    best_score = -1e300;
+    for (ByteOffset x = std::max(fine_from, rough_first - fine_reach);
+         x <= std::min(fine_to, rough_first + fine_reach); ++x) {
+        const double score = fine_threshold * static_cast<double>(x - fine_from) -
+                             fine_run.alike_in(fine_from, x) + fine_run.alike_in(x, fine_to) -
+                             fine_threshold * static_cast<double>(fine_to - x);
+        if (score > best_score) {
+            best_score = score;
+            best_first = x;
+        }
+    }
+
+    // The last row: pixels alike the row below up to it, and then a row's
+    // worth that are not.
+    const ByteOffset last_row_limit = std::max(best_first, pixels - period);
+    const ByteOffset last_low = std::clamp<ByteOffset>(last - period, best_first, last_row_limit);
+    const ByteOffset last_high =
+        std::clamp<ByteOffset>(last + 2 * period, last_low, last_row_limit);
+    const ByteOffset end_from = std::max<ByteOffset>(best_first, last_low - inside_length);
+    const AlikeRun end_run(bytes, grid, end_from, last_high + period, alike);
+    ByteOffset best_last = last_low;
+    best_score = -1e300;
+    for (ByteOffset x = last_low; x <= last_high; ++x) {
+        const ByteOffset before = std::min(inside_length, x - end_from);
+        const double score =
+            end_run.alike_in(x - before, x) - threshold * static_cast<double>(before) +
+            threshold * static_cast<double>(period) - end_run.alike_in(x, x + period);
+        if (score > best_score) {
+            best_score = score;
+            best_last = x;
+        }
+    }
+    // The end to the byte, as the start: pixels alike the pixel above and
+    // the one to the left up to it, seldom after it.
+    const ByteOffset rough_end = best_last + period;
+    const ByteOffset end_fine_from = std::max(best_first + 1, rough_end - inside_length);
+    const ByteOffset end_fine_to = std::min(pixels, rough_end + period);
+    const AlikeRun end_fine(bytes, grid, end_fine_from, end_fine_to, alike,
+                            Neighbours::above_and_left);
+    const double end_rate =
+        std::max(0.02, end_fine.alike_in(end_fine_from, rough_end) /
+                           static_cast<double>(std::max<ByteOffset>(1, rough_end - end_fine_from)));
+    const double end_threshold = end_rate / 2;
+    ByteOffset best_end = rough_end;
+    best_score = -1e300;
+    for (ByteOffset y = std::max(end_fine_from, rough_end - fine_reach);
+         y <= std::min(end_fine_to, rough_end + fine_reach); ++y) {
+        const double score = end_fine.alike_in(end_fine_from, y) -
+                             end_threshold * static_cast<double>(y - end_fine_from) +
+                             end_threshold * static_cast<double>(end_fine_to - y) -
+                             end_fine.alike_in(y, end_fine_to);
+        if (score > best_score) {
+            best_score = score;
+            best_end = y;
+        }
+    }
+
+    RowSpan span;
+    span.header = grid.base + best_first * grid.pixel_bytes;
+    span.end = grid.base + best_end * grid.pixel_bytes;
+    const double rows = static_cast<double>(best_last - best_first) / static_cast<double>(period);
+    ByteOffset height = std::lround(rows) + 1;
+    // Whole rows only, inside the file.
+    height = std::min(height, (pixels - best_first) / period);
+    span.height_px = static_cast<int>(std::max<ByteOffset>(0, height));
+    return span;
+}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "zorvanik-find/wide_loop.h"
+
 namespace {
 
 // xorshift: the same picks on every run and machine.
@@ -27,19 +29,80 @@ struct Totals {
 };
 
 template <typename Colour>
+Totals total(const PairTally::Kind& pairs, Colour&& colour) {
+    Totals totals;
+    totals.all = pairs.all;
+    totals.unlike = pairs.unlike_count;
+    long distances = 0;
+    for (const CountedPair& pair : pairs.unlike)
+        distances += pair.count * packed_distance(colour(pair.first), colour(pair.second));
+    totals.all_sum = static_cast<double>(distances);
+    totals.unlike_sum = totals.all_sum;
+    return totals;
+}
+
+template <typename Colour>
 Totals total(const std::vector<PixelPair>& pairs, Colour&& colour) {
     Totals totals;
     totals.all = static_cast<long>(pairs.size());
     long distances = 0;
+    long unlike = 0;
     for (const PixelPair& pair : pairs) {
-        // Equal values are the same colour through any palette.
-        if (pair.first == pair.second) continue;
-        distances += colour_distance(colour(pair.first), colour(pair.second));
-        ++totals.unlike;
+        // Equal values are the same colour through any palette, 0 apart:
+        // added in all the same, not branched around.
+        distances += packed_distance(colour(pair.first), colour(pair.second));
+        unlike += pair.first != pair.second;
     }
+    totals.unlike = unlike;
     totals.all_sum = static_cast<double>(distances);
     totals.unlike_sum = totals.all_sum;
     return totals;
+}
+
+// The tallies of one kind of pairs: of the first counts[0] pairs, of the
+// first counts[1] and so on, in one pass over them.
+void tally_kind(const std::vector<PixelPair>& pairs, const std::vector<int>& counts,
+                std::vector<PairTally>& tallies, PairTally::Kind PairTally::*kind_of) {
+    // Where each two indices are in the tally: a table of open addresses,
+    // key + 1 (0 for a free slot) and the place in kind.unlike, at least
+    // twice as many as there are pairs, and so never full, and for a sample
+    // small enough to stay in the nearest cache.
+    const std::size_t most = std::min<std::size_t>(pairs.size(), 32768);
+    int bits = 6;
+    while ((std::size_t{1} << bits) < 2 * most) ++bits;
+    const std::size_t slots = std::size_t{1} << bits;
+    thread_local std::vector<std::uint32_t> keys;
+    thread_local std::vector<std::uint16_t> places;
+    keys.assign(slots, 0);
+    places.resize(slots);
+    PairTally::Kind kind;
+    std::size_t k = 0;
+    for (std::size_t which = 0; which < counts.size(); ++which) {
+        const auto taken = std::max(
+            k, std::min(pairs.size(), static_cast<std::size_t>(std::max(0, counts[which]))));
+        for (; k < taken; ++k) {
+            const PixelPair& pair = pairs[k];
+            if (pair.first == pair.second) continue;
+            ++kind.unlike_count;
+            const int one = pair.first & 255;
+            const int other = pair.second & 255;
+            const int low = std::min(one, other);
+            const int high = std::max(one, other);
+            const auto key = static_cast<std::uint32_t>(low << 8 | high) + 1;
+            std::size_t slot = (key * 0x9E3779B1u) >> (32 - bits);
+            while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) & (slots - 1);
+            if (keys[slot] == key) {
+                ++kind.unlike[places[slot]].count;
+            } else {
+                keys[slot] = key;
+                places[slot] = static_cast<std::uint16_t>(kind.unlike.size());
+                kind.unlike.push_back(
+                    {static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(high), 1});
+            }
+        }
+        kind.all = static_cast<long>(taken);
+        tallies[which].*kind_of = kind;
+    }
 }
 
 double one_less_ratio(double part, double whole) {
@@ -47,11 +110,7 @@ double one_less_ratio(double part, double whole) {
     return std::clamp(1.0 - part / whole, 0.0, 1.0);
 }
 
-template <typename Colour>
-Fit fit_with(const PixelPairs& pairs, Colour&& colour) {
-    const Totals across = total(pairs.across, colour);
-    const Totals down = total(pairs.down, colour);
-    const Totals random = total(pairs.random, colour);
+Fit fit_of(const Totals& across, const Totals& down, const Totals& random) {
     Fit fit;
     const long unlike = across.unlike + down.unlike;
     if (unlike > 0 && random.unlike > 0) {
@@ -66,6 +125,50 @@ Fit fit_with(const PixelPairs& pairs, Colour&& colour) {
     return fit;
 }
 
+template <typename Pairs, typename Colour>
+Fit fit_with(const Pairs& pairs, Colour&& colour) {
+    return fit_of(total(pairs.across, colour), total(pairs.down, colour),
+                  total(pairs.random, colour));
+}
+
+std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
+}
+
+// The distances of one kind of pairs through every palette of `columns`,
+// added into sums[k]: palette by palette in the inner loop, which the
+// compiler widens to many palettes a step.
+WIDE_LOOP void add_column_distances(const PairTally::Kind& kind, const PaletteColumns& columns,
+                                    std::uint16_t* sums) {
+    const auto count = static_cast<std::size_t>(columns.count);
+    for (const CountedPair& pair : kind.unlike) {
+        const std::size_t first = pair.first * columns.entry_step;
+        const std::size_t second = pair.second * columns.entry_step;
+        const std::uint8_t* red_a = columns.red + first;
+        const std::uint8_t* red_b = columns.red + second;
+        const std::uint8_t* green_a = columns.green + first;
+        const std::uint8_t* green_b = columns.green + second;
+        const std::uint8_t* blue_a = columns.blue + first;
+        const std::uint8_t* blue_b = columns.blue + second;
+        const auto times = static_cast<std::uint16_t>(pair.count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto distance = static_cast<std::uint8_t>(level_distance(red_a[k], red_b[k]) +
+                                                            level_distance(green_a[k], green_b[k]) +
+                                                            level_distance(blue_a[k], blue_b[k]));
+            sums[k] = static_cast<std::uint16_t>(sums[k] + times * distance);
+        }
+    }
+}
+
+Totals totals_of(const PairTally::Kind& kind, long sum) {
+    Totals totals;
+    totals.all = kind.all;
+    totals.unlike = kind.unlike_count;
+    totals.all_sum = static_cast<double>(sum);
+    totals.unlike_sum = totals.all_sum;
+    return totals;
+}
+
 }  // namespace
 
 PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count) {
@@ -74,11 +177,13 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
     const int height = picture.height_px;
     if (width < 2 || height < 2) return pairs;
     const int pixel_bytes = picture.bytes_per_pixel();
-    auto value = [&](std::int64_t x, std::int64_t y) -> std::uint16_t {
-        const auto at = static_cast<std::size_t>(picture.header + (y * width + x) * pixel_bytes);
+    // Pixel `index` of the picture, row by row.
+    auto value_at = [&](std::int64_t index) -> std::uint16_t {
+        const auto at = static_cast<std::size_t>(picture.header + index * pixel_bytes);
         if (at + static_cast<std::size_t>(pixel_bytes) > bytes.size()) return 0;
         return pixel_bytes == 2 ? word_at(bytes, at) : bytes[at];
     };
+    auto value = [&](std::int64_t x, std::int64_t y) { return value_at(y * width + x); };
     Picks picks(static_cast<std::uint64_t>(picture.header) * 2654435761u +
                 static_cast<std::uint64_t>(width));
     pairs.across.reserve(static_cast<std::size_t>(count));
@@ -97,8 +202,7 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
         pairs.down.push_back({value(column, row), value(column, row + 1)});
         const auto one = static_cast<std::int64_t>(picks.below(pixels));
         const auto other = static_cast<std::int64_t>(picks.below(pixels));
-        pairs.random.push_back(
-            {value(one % width, one / width), value(other % width, other / width)});
+        pairs.random.push_back({value_at(one), value_at(other)});
     }
     if (pixel_bytes == 1) {
         long below_16 = 0, below_64 = 0, seen = 0;
@@ -118,26 +222,47 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
     return pairs;
 }
 
-PixelPairs first_of(const PixelPairs& pairs, int count) {
-    PixelPairs part;
-    auto take = [&](const std::vector<PixelPair>& from, std::vector<PixelPair>& to) {
-        to.assign(from.begin(), from.begin() + std::min<std::ptrdiff_t>(count, std::ssize(from)));
-    };
-    take(pairs.across, part.across);
-    take(pairs.down, part.down);
-    take(pairs.random, part.random);
-    part.entries_used = pairs.entries_used;
-    return part;
+std::vector<PairTally> tallies_of(const PixelPairs& pairs, const std::vector<int>& counts) {
+    std::vector<PairTally> tallies(counts.size());
+    tally_kind(pairs.across, counts, tallies, &PairTally::across);
+    tally_kind(pairs.down, counts, tallies, &PairTally::down);
+    tally_kind(pairs.random, counts, tallies, &PairTally::random);
+    return tallies;
 }
 
-Fit fit_through_palette(const PixelPairs& pairs, const PaletteLevels& palette) {
+Fit fit_through_palette(const PixelPairs& pairs, const PackedPalette& palette) {
     return fit_with(pairs, [&](std::uint16_t index) { return palette[index & 255]; });
 }
 
-Fit fit_through_entries(const PixelPairs& pairs, const Levels* entry_zero, std::size_t stride) {
-    return fit_with(pairs, [&](std::uint16_t index) { return entry_zero[(index & 255) * stride]; });
+Fit fit_through_palette(const PairTally& pairs, const PackedPalette& palette) {
+    return fit_with(pairs, [&](std::uint16_t index) { return palette[index & 255]; });
+}
+
+void fit_through_columns(const PairTally& pairs, const PaletteColumns& columns,
+                         const std::vector<std::size_t>& wanted, std::vector<Fit>& fits) {
+    const auto count = static_cast<std::size_t>(std::max(0, columns.count));
+    fits.assign(count, Fit{});
+    if (std::max({pairs.across.all, pairs.down.all, pairs.random.all}) > column_pairs_limit) {
+        // Each palette on its own, then.
+        for (std::size_t k : wanted) {
+            fits[k] = fit_with(pairs, [&](std::uint16_t index) {
+                const std::size_t at = (index & 255) * columns.entry_step + k;
+                return packed_of_levels({columns.red[at], columns.green[at], columns.blue[at]});
+            });
+        }
+        return;
+    }
+    thread_local std::vector<std::uint16_t> sums;
+    sums.assign(3 * count, 0);
+    add_column_distances(pairs.across, columns, sums.data());
+    add_column_distances(pairs.down, columns, sums.data() + count);
+    add_column_distances(pairs.random, columns, sums.data() + 2 * count);
+    for (std::size_t k : wanted) {
+        fits[k] = fit_of(totals_of(pairs.across, sums[k]), totals_of(pairs.down, sums[count + k]),
+                         totals_of(pairs.random, sums[2 * count + k]));
+    }
 }
 
 Fit fit_direct(const PixelPairs& pairs) {
-    return fit_with(pairs, [](std::uint16_t word) { return levels_of_word(word); });
+    return fit_with(pairs, [](std::uint16_t word) { return packed_of_word(word); });
 }

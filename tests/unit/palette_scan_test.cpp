@@ -84,4 +84,38 @@ TEST(PaletteScan, FindsPalettesWhereTheyStart) {
     }
 }
 
+// Moved on from one offset to the next, the window measures what
+// measure_palette does afresh: in steps of a word and of several, across a
+// change of parity or of entries, and over the end of the file, where the
+// words read as 0. The bytes repeat words, so that `distinct` counts leave.
+TEST(PaletteScan, WindowMeasuresAsAfresh) {
+    const Scene scene = draw_scene(60, 40, 5);
+    Builder file;
+    file.add_palette(palette_for(scene, 16, 5));
+    file.add_noise(300, 6);
+    file.add_palette(palette_for(scene, 256, 7));
+    file.add_zeros(100);
+    const std::vector<std::uint8_t>& bytes = file.bytes();
+    const auto size = static_cast<ByteOffset>(bytes.size());
+    struct Step {
+        ByteOffset offset;
+        int entries;
+    };
+    const std::vector<Step> steps = {
+        {0, 64},           {2, 64},           {4, 64},        {10, 64},    {3, 64},
+        {5, 64},           {5, 16},           {7, 16},        {200, 16},   {300, 256},
+        {302, 256},        {700, 256},        {1400, 256},    {1402, 256}, {size - 300, 256},
+        {size - 290, 256}, {size - 100, 256}, {size - 1, 256}};
+    PaletteWindow window(bytes);
+    for (const Step& step : steps) {
+        const PaletteTraits moved = window.measure(step.offset, step.entries);
+        const PaletteTraits fresh = measure_palette(bytes, step.offset, step.entries);
+        const auto fields = [](const PaletteTraits& t) {
+            return std::array{t.entries,   t.top_bit_set,  t.distinct, t.green_bit,
+                              t.text_like, t.smooth_steps, t.dark};
+        };
+        EXPECT_EQ(fields(moved), fields(fresh)) << step.offset << " " << step.entries;
+    }
+}
+
 }  // namespace
