@@ -464,11 +464,11 @@ std::vector<ByteOffset> palette_places(const PaletteBook& palettes, const Candid
 // are all colour words; the likeliest by how natural the picture looks
 // through it, less its repeated colours, and how much it looks like a
 // palette.
-void choose_last_palette(FileBytes bytes, const ClearWordRuns& runs, const PaletteBook& palettes,
+void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const PaletteBook& palettes,
                          const Candidate& picture, PaletteChoice& choice) {
     const PaletteJudge judge(bytes, picture);
     std::vector<ByteOffset> offsets{choice.offset, choice.offset - 2, choice.offset + 2};
-    const PaletteMatch wide = judge.best_among(runs, palette_places(palettes, picture));
+    const PaletteMatch wide = judge.best_among(top_bits, palette_places(palettes, picture));
     if (wide.offset >= 0) offsets.push_back(wide.offset);
     double best_value = -1e300;
     for (ByteOffset offset : offsets) {
@@ -505,7 +505,7 @@ struct CloserLooks {
 // The indexed picture that a region of repeating bytes holds, if any.
 bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                         const PeriodScanSettings& settings, PaletteBook& palettes,
-                        const ClearWordRuns& runs, CloserLooks& looks, Candidate& picture) {
+                        const TopBitMap& top_bits, CloserLooks& looks, Candidate& picture) {
     const ByteOffset window_end = region.last + settings.window_pixels;
     int width =
         best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
@@ -597,7 +597,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     } else {
         snap_to_size_fields(bytes, picture);
         if (likely) {
-            choose_last_palette(bytes, runs, palettes, picture, choice);
+            choose_last_palette(bytes, top_bits, palettes, picture, choice);
             looks.done.emplace(key, CloserLooks::Result{picture, choice});
         }
     }
@@ -700,7 +700,6 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     PaletteBook palettes(
         bytes, top_bits,
         find_palette_candidates(bytes, top_bits, palette_candidate_limit, progress));
-    const ClearWordRuns runs(bytes);
     CloserLooks looks;
 
     progress.begin_pass(0.15);
@@ -740,7 +739,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         const std::size_t found_before = found.size();
         Candidate picture;
         if (region.period_bytes <= largest_width_px &&
-            indexed_picture_of(bytes, region, settings, palettes, runs, looks, picture)) {
+            indexed_picture_of(bytes, region, settings, palettes, top_bits, looks, picture)) {
             found.push_back(picture);
         }
         if (direct_picture_of(bytes, region, settings, picture)) found.push_back(picture);

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int shortest_run_words = 8;
 constexpr int screen_pairs = 40;
 constexpr int far_pair_count = 2048;
 constexpr std::size_t finalists = 12;
@@ -207,35 +206,6 @@ PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset
 
 }  // namespace
 
-ClearWordRuns::ClearWordRuns(FileBytes bytes) {
-    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
-    const std::uint8_t* data = bytes.data();
-    for (int parity = 0; parity < 2; ++parity) {
-        ByteOffset at = parity;
-        while (at + 1 < size) {
-            if (data[at] >= 0x80) {
-                at += 2;
-                continue;
-            }
-            const ByteOffset first = at;
-            while (at + 1 < size && data[at] < 0x80 && (at - first) / 2 < 32767) at += 2;
-            const int words = static_cast<int>((at - first) / 2);
-            if (words >= shortest_run_words) runs_[parity].push_back({first, words});
-        }
-    }
-}
-
-int ClearWordRuns::clear_words_from(ByteOffset offset) const {
-    if (offset < 0) return 0;
-    const std::vector<Run>& runs = runs_[offset & 1];
-    auto after = std::upper_bound(runs.begin(), runs.end(), offset,
-                                  [](ByteOffset at, const Run& run) { return at < run.first; });
-    if (after == runs.begin()) return 0;
-    const Run& run = *(after - 1);
-    const ByteOffset into = (offset - run.first) / 2;
-    return into < run.words ? static_cast<int>(run.words - into) : 0;
-}
-
 struct PaletteJudge::Indices {
     PictureIndices values;
 };
@@ -249,7 +219,7 @@ PaletteMatch PaletteJudge::fit_at(ByteOffset offset) const {
     return full_fit(indices_->values, bytes_, offset);
 }
 
-PaletteMatch PaletteJudge::best_among(const ClearWordRuns& runs,
+PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
                                       std::vector<ByteOffset> places) const {
     const PictureIndices& indices = indices_->values;
     if (indices.used.size() < 2) return {};
@@ -264,8 +234,13 @@ PaletteMatch PaletteJudge::best_among(const ClearWordRuns& runs,
     std::vector<Screened> screened;
     std::vector<ByteOffset> usable;
     for (ByteOffset offset : places) {
-        if (offset < 0 || offset + 2 * reach > size || runs.clear_words_from(offset) < reach)
+        // Every entry up to the largest index used a colour word.
+        const ByteOffset first_word = offset / 2;
+        if (offset < 0 || offset + 2 * reach > size ||
+            top_bits.next(static_cast<int>(offset & 1), first_word, first_word + reach, true) <
+                first_word + reach) {
             continue;
+        }
         // A palette is no part of its own picture.
         if (offset < picture_.end() && offset + 2 * reach > picture_.header) continue;
         usable.push_back(offset);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "zorvanik-find/candidate.h"
+#include "zorvanik-find/top_bit_map.h"
 
 // Which palette in the file an indexed picture is drawn through. A palette
 // can hold the picture only where every entry up to the largest index the
@@ -10,25 +11,6 @@
 // one through which the picture looks most natural (pixels side by side
 // and one above the other close in colour, much closer than pixels picked
 // anywhere in it) wins, less a share for entries that repeat a colour.
-
-// The stretches of the file whose words all have bit 15 clear, at both
-// parities: found once per file, they tell at once where a palette of a
-// given number of entries can start.
-class ClearWordRuns {
-  public:
-    explicit ClearWordRuns(FileBytes bytes);
-
-    // How many words from `offset` on have bit 15 clear: 0 when the first
-    // has it set (counted up to 32767).
-    int clear_words_from(ByteOffset offset) const;
-
-  private:
-    struct Run {
-        ByteOffset first;  // offset of the first word's high byte
-        int words;
-    };
-    std::vector<Run> runs_[2];  // by the parity of their offsets, in file order
-};
 
 struct PaletteMatch {
     ByteOffset offset = -1;  // of entry 0's high byte; -1 when none can hold the picture
@@ -55,7 +37,7 @@ class PaletteJudge {
     // The best palette among `places` (offsets of entry 0): of those whose
     // words can hold the picture, the few through which a small sample of
     // its pixels looks most natural are measured on all of them.
-    PaletteMatch best_among(const ClearWordRuns& runs, std::vector<ByteOffset> places) const;
+    PaletteMatch best_among(const TopBitMap& top_bits, std::vector<ByteOffset> places) const;
 
   private:
     struct Indices;

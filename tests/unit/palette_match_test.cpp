@@ -8,28 +8,6 @@ namespace {
 
 using namespace game_file;
 
-// Where runs of colour words start and end, at each parity: a word with
-// bit 15 set ends a run, and runs shorter than a few words are none.
-TEST(PaletteMatch, ClearWordsFromAnOffset) {
-    // At even offsets: a set top bit at 0, twelve colour words from 2, a
-    // set bit at 26, one colour word alone at 28 (too few for a run), set
-    // bits from 30. At odd ones: fifteen colour words from 1.
-    std::vector<std::uint8_t> bytes{0x80, 0x00};
-    bytes.insert(bytes.end(), 24, 0x12);
-    bytes.insert(bytes.end(), {0x90, 0x00, 0x01, 0x02});
-    bytes.insert(bytes.end(), 6, 0x80);
-    const ClearWordRuns runs(bytes);
-    struct Case {
-        ByteOffset offset;
-        int words;
-    };
-    for (const Case& c :
-         {Case{0, 0}, Case{2, 12}, Case{4, 11}, Case{24, 1}, Case{26, 0}, Case{28, 0}, Case{1, 15},
-          Case{3, 14}, Case{29, 1}, Case{-2, 0}, Case{400, 0}}) {
-        EXPECT_EQ(runs.clear_words_from(c.offset), c.words) << "offset " << c.offset;
-    }
-}
-
 // Among palettes that could all hold it (its own, the same a whole entry
 // or a row of sixteen off, the palette of another picture) a picture looks
 // most natural through its own.
@@ -53,7 +31,7 @@ TEST(PaletteMatch, APictureLooksMostNaturalThroughItsOwnPalette) {
     }
     std::vector<ByteOffset> places;
     for (ByteOffset offset = 0; offset < header; ++offset) places.push_back(offset);
-    EXPECT_EQ(judge.best_among(ClearWordRuns(file.bytes()), places).offset, own_offset);
+    EXPECT_EQ(judge.best_among(TopBitMap(file.bytes()), places).offset, own_offset);
 }
 
 }  // namespace
