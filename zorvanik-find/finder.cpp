@@ -472,9 +472,8 @@ void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const Palet
     if (wide.offset >= 0) offsets.push_back(wide.offset);
     double best_value = -1e300;
     for (ByteOffset offset : offsets) {
-        if (offset < 0 || offset + 2 >= static_cast<ByteOffset>(bytes.size())) continue;
         const PaletteMatch match = judge.fit_at(offset);
-        if (!top_bits_clear(bytes, offset, match.entries_used)) continue;
+        if (match.offset < 0 || !top_bits_clear(bytes, offset, match.entries_used)) continue;
         if (offset < picture.end() && offset + 2 * match.entries_used > picture.header) continue;
         const double plausibility =
             palette_plausibility(measure_palette(bytes, offset, match.entries_used));

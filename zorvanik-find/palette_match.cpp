@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "zorvanik-find/colour_space.h"
 
@@ -56,7 +57,7 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     const int width = picture.width_px;
     const ByteOffset end = std::min(picture.end(), size);
     const std::uint8_t* data = bytes.data();
-    // Rows spread over the picture, about a quarter million pixels at most.
+    // Rows spread over the picture, some 32,000 pixels at most.
     const ByteOffset rows = (end - picture.header) / width;
     const ByteOffset row_step = std::max<ByteOffset>(1, rows * width / 32768);
     thread_local std::vector<std::uint32_t> pair_counts(65536, 0);
@@ -177,8 +178,13 @@ double screen_natural(const PictureIndices& indices, const Levels* entry_zero) {
 
 PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset offset) {
     PaletteMatch match;
-    match.offset = offset;
     match.entries_used = indices.reach;
+    // The entries it uses must lie in the file.
+    if (offset < 0 || offset + 2 * static_cast<ByteOffset>(indices.reach) >
+                          static_cast<ByteOffset>(bytes.size())) {
+        return match;
+    }
+    match.offset = offset;
     const Palette palette(bytes, offset);
     std::array<Levels, 256> colours{};
     for (std::uint8_t value : indices.used) colours[value] = palette[value];
@@ -211,9 +217,11 @@ struct PaletteJudge::Indices {
 };
 
 PaletteJudge::PaletteJudge(FileBytes bytes, const Candidate& picture)
-    : bytes_(bytes), picture_(picture), indices_(new Indices{indices_of(bytes, picture)}) {}
+    : bytes_(bytes),
+      picture_(picture),
+      indices_(std::make_unique<Indices>(Indices{indices_of(bytes, picture)})) {}
 
-PaletteJudge::~PaletteJudge() { delete indices_; }
+PaletteJudge::~PaletteJudge() = default;
 
 PaletteMatch PaletteJudge::fit_at(ByteOffset offset) const {
     return full_fit(indices_->values, bytes_, offset);

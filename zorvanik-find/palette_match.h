@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "zorvanik-find/candidate.h"
@@ -31,7 +32,8 @@ class PaletteJudge {
     PaletteJudge& operator=(const PaletteJudge&) = delete;
 
     // How natural the picture looks through the palette at `offset`,
-    // measured on all its neighbouring pixels.
+    // measured on all its neighbouring pixels; offset -1 when the entries
+    // it uses do not all lie in the file.
     PaletteMatch fit_at(ByteOffset offset) const;
 
     // The best palette among `places` (offsets of entry 0): of those whose
@@ -43,5 +45,5 @@ class PaletteJudge {
     struct Indices;
     FileBytes bytes_;
     Candidate picture_;
-    Indices* indices_;
+    std::unique_ptr<Indices> indices_;
 };

@@ -29,6 +29,9 @@ TEST(PaletteMatch, APictureLooksMostNaturalThroughItsOwnPalette) {
     for (ByteOffset offset : {own_offset - 2, own_offset + 2, own_offset + 32, other_offset}) {
         EXPECT_GT(own_value, judge.fit_at(offset).value()) << "palette at " << offset;
     }
+    // A palette whose entries would run past the file's end is none.
+    EXPECT_EQ(judge.fit_at(file.size() - 40).offset, -1);
+    EXPECT_EQ(judge.fit_at(-2).offset, -1);
     std::vector<ByteOffset> places;
     for (ByteOffset offset = 0; offset < header; ++offset) places.push_back(offset);
     EXPECT_EQ(judge.best_among(TopBitMap(file.bytes()), places).offset, own_offset);
