@@ -32,6 +32,8 @@ constexpr double palette_weight = 0.5;
 // The last, widest palette search is for pictures that score at least
 // this through the first palette chosen.
 constexpr double worth_a_closer_look = 0.3;
+// Where it looks: this many bytes either side of each of the most
+// plausible palette candidates, and this many before and after the picture.
 constexpr ByteOffset place_sweep = 2;
 constexpr ByteOffset nearby_bytes = 1024;
 constexpr std::size_t swept_candidates = 256;
