@@ -6,27 +6,13 @@
 #include <memory>
 
 #include "zorvanik-find/colour_space.h"
+#include "zorvanik-find/picks.h"
 
 namespace {
 
 constexpr int screen_pairs = 40;
 constexpr int far_pair_count = 2048;
 constexpr std::size_t finalists = 12;
-
-// xorshift: the same picks on every run and machine.
-class Picks {
-  public:
-    explicit Picks(std::uint64_t seed) : state_(seed | 1) {}
-    std::uint64_t below(std::uint64_t bound) {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return bound == 0 ? 0 : state_ % bound;
-    }
-
-  private:
-    std::uint64_t state_;
-};
 
 struct IndexPair {
     std::uint8_t first;
