@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "zorvanik-find/colour_space.h"
+#include "zorvanik-find/listed_chunks.h"
 #include "zorvanik-find/palette_match.h"
 #include "zorvanik-find/palette_scan.h"
 #include "zorvanik-find/period_scan.h"
@@ -26,6 +27,9 @@ constexpr int quick_pairs = 192;
 constexpr int full_pairs = 1536;
 constexpr int smallest_height_px = 4;
 constexpr int smallest_picture_px = 256;
+// A listed part that starts at most this many rows before a picture found
+// may be its start whatever the part's length.
+constexpr ByteOffset listed_reach_rows = 3;
 // How much a palette's own look counts beside how the picture looks
 // through it, when the last choice is made.
 constexpr double palette_weight = 0.5;
@@ -439,6 +443,67 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
     }
 }
 
+// A file's directory tells where its parts start and end, which the rows
+// alone cannot always: padding or smooth data before a picture can look
+// like more of its rows, and its first rows like padding. The listed part
+// that holds most of the picture is taken as its bounds: it starts where
+// the part does when the part starts inside it, or before it when the
+// bytes between are alike the pixels a row below them as the picture's own
+// rows are (not a palette or other header of the part), and ends no later
+// than the part.
+template <typename Alike>
+void fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks,
+                         Candidate& picture, Alike&& alike) {
+    if (chunks.empty()) return;
+    const ByteOffset row = static_cast<ByteOffset>(picture.width_px) * picture.bytes_per_pixel();
+    const ByteOffset first = picture.header;
+    const ByteOffset end = std::min<ByteOffset>(picture.end(), bytes.size());
+    // The parts that overlap the picture lie between the last one to start
+    // before it and the first one to start after it.
+    auto from = std::upper_bound(
+        chunks.begin(), chunks.end(), first,
+        [](ByteOffset value, const ListedChunk& chunk) { return value < chunk.first; });
+    if (from != chunks.begin()) --from;
+    ListedChunk part{-1, -1, false};
+    ByteOffset most = 0;
+    for (auto it = from; it != chunks.end() && it->first < end; ++it) {
+        const ByteOffset shared = std::min(end, it->end) - std::max(first, it->first);
+        if (shared > most) {
+            most = shared;
+            part = *it;
+        }
+    }
+    if (part.first < 0 || most * 2 < end - first) return;
+    ByteOffset header = first;
+    if (part.first > first) {
+        header = part.first;
+    } else if (part.first < first) {
+        // The pixels before the header belong to it when they are alike the
+        // pixels one row below about as often as its first rows are.
+        auto alike_share = [&](ByteOffset a, ByteOffset b) {
+            long count = 0;
+            long looked = 0;
+            for (ByteOffset at = a; at < b && at + row < end; at += picture.bytes_per_pixel()) {
+                count += alike(at, at + row);
+                ++looked;
+            }
+            return looked > 0 ? static_cast<double>(count) / static_cast<double>(looked) : 0.0;
+        };
+        const double inside = alike_share(first, std::min(end - row, first + 4 * row));
+        // More than a few rows on, also when the part is whole rows of this
+        // width: a picture read at a wrong width is alike there too.
+        const bool near = first - part.first <= listed_reach_rows * row;
+        if (alike_share(part.first, first) >= inside / 2 &&
+            (near || (part.end - part.first) % row == 0)) {
+            header = part.first;
+        }
+    }
+    const ByteOffset last = std::min(end, part.end);
+    if (last - header < smallest_height_px * row) return;
+    picture.header = header;
+    picture.height_px = static_cast<int>((last - header) / row);
+}
+
 // Where the last palette choice looks, beside the first choice: around
 // each palette candidate (its words alone seldom tell where it starts to
 // the byte) and just before and after the picture, where palettes often lie.
@@ -506,7 +571,8 @@ struct CloserLooks {
 // The indexed picture that a region of repeating bytes holds, if any.
 bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                         const PeriodScanSettings& settings, PaletteBook& palettes,
-                        const TopBitMap& top_bits, CloserLooks& looks, Candidate& picture) {
+                        const TopBitMap& top_bits, const std::vector<ListedChunk>& chunks,
+                        CloserLooks& looks, Candidate& picture) {
     const ByteOffset window_end = region.last + settings.window_pixels;
     int width =
         best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
@@ -585,6 +651,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     picture.width_px = width_of_span(widths, length);
     picture.height_px = length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px)
                                                        : by_colour.height_px;
+    fit_to_listed_chunk(bytes, chunks, picture, colour_alike);
     choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs), palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
     // The closer looks below are for pictures that look like pictures, and
@@ -610,7 +677,8 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
 // The direct-colour picture that a region of repeating bytes holds, if its
 // high bytes all have bit 15 clear.
 bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
-                       const PeriodScanSettings& settings, Candidate& picture) {
+                       const PeriodScanSettings& settings, const std::vector<ListedChunk>& chunks,
+                       Candidate& picture) {
     if (region.period_bytes % 2 != 0 || region.period_bytes < 2 * smallest_width_px) return false;
     const ByteOffset window_end = region.last + settings.window_pixels;
     // The region's first window may reach back into other data, so a few
@@ -659,6 +727,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
             made.width_px * made.height_px < smallest_picture_px) {
             return false;
         }
+        fit_to_listed_chunk(bytes, chunks, made, alike);
         snap_to_size_fields(bytes, made);
         const Fit fit = fit_direct(sample_pixel_pairs(bytes, made, full_pairs));
         // Colour words carry their own colours: as plausible as a good palette.
@@ -702,6 +771,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         bytes, top_bits,
         find_palette_candidates(bytes, top_bits, palette_candidate_limit, progress));
     CloserLooks looks;
+    const std::vector<ListedChunk> chunks = find_listed_chunks(bytes);
 
     progress.begin_pass(0.15);
     const PeriodScanSettings settings;
@@ -740,10 +810,11 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         const std::size_t found_before = found.size();
         Candidate picture;
         if (region.period_bytes <= largest_width_px &&
-            indexed_picture_of(bytes, region, settings, palettes, top_bits, looks, picture)) {
+            indexed_picture_of(bytes, region, settings, palettes, top_bits, chunks, looks,
+                               picture)) {
             found.push_back(picture);
         }
-        if (direct_picture_of(bytes, region, settings, picture)) found.push_back(picture);
+        if (direct_picture_of(bytes, region, settings, chunks, picture)) found.push_back(picture);
         // What this region came to (or, when nothing, its own stretch) need
         // not be looked at again from a region inside it.
         looked_at.push_back({region.first, core_end, region.period_bytes, false});

@@ -181,6 +181,23 @@ void Builder::add_directory(int entries, std::uint32_t seed) {
     }
 }
 
+void Builder::write_directory(std::int64_t at, const std::vector<Part>& parts, bool little) {
+    auto put = [&](std::size_t to, std::int64_t value) {
+        for (int k = 0; k < 4; ++k) {
+            const int shift = little ? 8 * k : 8 * (3 - k);
+            bytes_[to + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> shift);
+        }
+    };
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const std::size_t record = static_cast<std::size_t>(at) + 16 * k;
+        std::string name = "PART" + std::to_string(k);
+        name.resize(8, '\0');
+        std::copy(name.begin(), name.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(record));
+        put(record + 8, parts[k].first);
+        put(record + 12, parts[k].end - parts[k].first);
+    }
+}
+
 void Builder::add_noise(int count, std::uint32_t seed) {
     Random random(seed);
     for (int k = 0; k < count; ++k) bytes_.push_back(static_cast<std::uint8_t>(random.below(256)));

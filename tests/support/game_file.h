@@ -61,6 +61,16 @@ class Builder {
     std::int64_t add_indexed(const std::vector<std::uint8_t>& pixels);
     std::int64_t add_direct(const std::vector<std::uint16_t>& pixels);
 
+    // A directory of the parts [first, end) in 16-byte records (a name, the
+    // offset and the length, in either byte order), written over the bytes
+    // from `at`, which add_zeros kept free for it: the offsets are known
+    // once the parts are added.
+    struct Part {
+        std::int64_t first;
+        std::int64_t end;
+    };
+    void write_directory(std::int64_t at, const std::vector<Part>& parts, bool little);
+
   private:
     std::vector<std::uint8_t> bytes_;
 };

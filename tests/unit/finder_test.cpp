@@ -76,6 +76,36 @@ TEST(Finder, ZeroPaddingBeforeAFlatTopIsNoPartOfThePicture) {
     expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 176, 120});
 }
 
+// Zero padding before a picture whose first rows are flat in the colour of
+// index 0: the rows cannot tell where it starts, the file's directory can.
+TEST(Finder, TheDirectoryTellsWhereAPictureWithoutEdgesStarts) {
+    const Scene scene = draw_scene(176, 120, 5);
+    const Palette palette = palette_for(scene, 200, 5);
+    std::vector<std::uint8_t> pixels = indexed_pixels(scene, palette, 200);
+    std::fill(pixels.begin(), pixels.begin() + 176 * 12, std::uint8_t{0});
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        Builder file;
+        file.add_text("GAMEDATA");
+        const std::int64_t directory = file.size();
+        file.add_zeros(4 * 16);
+        const std::int64_t palette_offset = file.add_palette(palette);
+        const std::int64_t noise = file.size();
+        file.add_noise(3000, 5);
+        file.add_zeros(454);
+        const std::int64_t header = file.add_indexed(pixels);
+        const std::int64_t sound = file.size();
+        file.add_sound(4000, 5);
+        file.write_directory(directory,
+                             {{palette_offset, palette_offset + 512},
+                              {noise, noise + 3000},
+                              {header, sound},
+                              {sound, file.size()}},
+                             little);
+        expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 176, 120});
+    }
+}
+
 TEST(Finder, DirectColourPicture) {
     const Scene scene = draw_scene(150, 90, 9);
     Builder file;

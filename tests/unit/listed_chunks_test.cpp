@@ -1,0 +1,103 @@
+#include "zorvanik-find/listed_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+struct Entry {
+    std::uint32_t offset;
+    std::uint32_t size;
+};
+
+void put_number(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value,
+                bool little) {
+    for (int k = 0; k < 4; ++k) {
+        const int shift = little ? 8 * k : 8 * (3 - k);
+        bytes[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> shift);
+    }
+}
+
+// A file of `size` noisy bytes with a directory at `at`: per entry an
+// 8-byte name that counts up (as directories' names do, and whose numbers
+// rise too), the offset and, when `sizes`, the size.
+std::vector<std::uint8_t> file_with_directory(std::size_t size, std::size_t at,
+                                              const std::vector<Entry>& entries, bool little,
+                                              bool sizes) {
+    std::mt19937 random(11);
+    std::vector<std::uint8_t> bytes(size);
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+    const std::size_t stride = sizes ? 16 : 12;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::size_t entry = at + k * stride;
+        std::string name = "PIC" + std::to_string(k + 1);
+        name.resize(8, '\0');
+        std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(entry));
+        put_number(bytes, entry + 8, entries[k].offset, little);
+        if (sizes) put_number(bytes, entry + 12, entries[k].size, little);
+    }
+    return bytes;
+}
+
+std::string listed(const std::vector<ListedChunk>& chunks) {
+    std::string text;
+    for (const ListedChunk& chunk : chunks) {
+        text += std::to_string(chunk.first) + "-" + std::to_string(chunk.end) +
+                (chunk.sized ? " " : "? ");
+    }
+    return text;
+}
+
+// Both byte orders, sizes or none, at the file's start and at its end: the
+// parts as the table lists them; without sizes each ends where the next
+// starts, the last at the file's end.
+TEST(ListedChunks, TheTablesParts) {
+    const std::vector<Entry> entries{{400, 512},    {912, 64000}, {64916, 300},
+                                     {65300, 2000}, {67500, 500}, {68100, 900}};
+    struct Case {
+        std::size_t at;
+        bool little;
+        bool sizes;
+        std::string expected;
+    };
+    const std::string sized = "400-912 912-64912 64916-65216 65300-67300 67500-68000 68100-69000 ";
+    const std::string unsized =
+        "400-912? 912-64916? 64916-65300? 65300-67500? 67500-68100? 68100-70000? ";
+    for (const Case& c : {Case{8, true, true, sized}, Case{8, false, true, sized},
+                          Case{8, false, false, unsized}, Case{69900 - 96, true, true, sized}}) {
+        SCOPED_TRACE("at " + std::to_string(c.at) + (c.little ? " little" : " big") +
+                     (c.sizes ? " with sizes" : ""));
+        std::vector<std::uint8_t> bytes =
+            file_with_directory(70000, c.at, entries, c.little, c.sizes);
+        if (c.at > 1000) {
+            // At the end, its parts lie before it.
+            for (std::size_t k = 0; k < 4; ++k) bytes[c.at - 4 + k] = 0xFF;
+        }
+        EXPECT_EQ(listed(find_listed_chunks(bytes)), c.expected);
+    }
+}
+
+// Rising numbers are not a directory by themselves: none in noise, none in
+// a table of rising numbers among other data, and offsets without sizes
+// only where a directory lies, at the start (the digits in the names of
+// those at 20000 are no sizes: they fill little of the gaps).
+TEST(ListedChunks, NoneInDataThatMerelyRises) {
+    std::mt19937 random(5);
+    std::vector<std::uint8_t> noise(200000);
+    for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>(random());
+    EXPECT_EQ(listed(find_listed_chunks(noise)), "");
+
+    std::vector<std::uint8_t> ramp(100000, 0);
+    for (std::uint32_t k = 0; k < 4000; ++k)
+        put_number(ramp, 8192 + 4 * std::size_t{k}, 10 + 40 * k, true);
+    EXPECT_EQ(listed(find_listed_chunks(ramp)), "");
+
+    const std::vector<Entry> entries{{400, 0},  {900, 0},  {1400, 0}, {1900, 0},
+                                     {2400, 0}, {2900, 0}, {3400, 0}};
+    EXPECT_EQ(listed(find_listed_chunks(file_with_directory(70000, 20000, entries, true, false))),
+              "");
+}
+
+}  // namespace
