@@ -446,16 +446,18 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
 // A file's directory tells where its parts start and end, which the rows
 // alone cannot always: padding or smooth data before a picture can look
 // like more of its rows, and its first rows like padding. The listed part
-// that holds most of the picture is taken as its bounds: it starts where
-// the part does when the part starts inside it, or before it when the
-// bytes between are alike the pixels a row below them as the picture's own
-// rows are (not a palette or other header of the part), and ends no later
-// than the part.
+// that holds most of the picture is taken as its bounds. A part that is not
+// whole rows of the width found but is of another of `widths` nearly as
+// close gives the picture that width. The picture starts where the part
+// does when the part starts inside it, or before it when the bytes between
+// are alike the pixels a row below them as the picture's own rows are (not
+// a palette or other header of the part) and are a few rows only or the
+// part is whole rows; it ends no later than the part.
 template <typename Alike>
 void fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks,
-                         Candidate& picture, Alike&& alike) {
+                         const std::vector<WidthDistance>& widths, Candidate& picture,
+                         Alike&& alike) {
     if (chunks.empty()) return;
-    const ByteOffset row = static_cast<ByteOffset>(picture.width_px) * picture.bytes_per_pixel();
     const ByteOffset first = picture.header;
     const ByteOffset end = std::min<ByteOffset>(picture.end(), bytes.size());
     // The parts that overlap the picture lie between the last one to start
@@ -474,33 +476,44 @@ void fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
         }
     }
     if (part.first < 0 || most * 2 < end - first) return;
+
+    const int pixel_bytes = picture.bytes_per_pixel();
+    const ByteOffset part_length = part.end - part.first;
+    auto whole_rows = [&](int width) {
+        return part_length % (static_cast<ByteOffset>(width) * pixel_bytes) == 0;
+    };
+    int width = picture.width_px;
+    if (!whole_rows(width) && part_length % pixel_bytes == 0) {
+        const int other = width_of_span(widths, part_length / pixel_bytes);
+        if (whole_rows(other)) width = other;
+    }
+    const ByteOffset row = static_cast<ByteOffset>(width) * pixel_bytes;
     ByteOffset header = first;
     if (part.first > first) {
         header = part.first;
     } else if (part.first < first) {
         // The pixels before the header belong to it when they are alike the
-        // pixels one row below about as often as its first rows are.
+        // pixels one row below about as often as its first rows are (told
+        // from a few thousand of them spread over the stretch).
         auto alike_share = [&](ByteOffset a, ByteOffset b) {
             long count = 0;
             long looked = 0;
-            for (ByteOffset at = a; at < b && at + row < end; at += picture.bytes_per_pixel()) {
+            const ByteOffset step = std::max<ByteOffset>(1, (b - a) / 4096) * pixel_bytes;
+            for (ByteOffset at = a; at < b && at + row < end; at += step) {
                 count += alike(at, at + row);
                 ++looked;
             }
             return looked > 0 ? static_cast<double>(count) / static_cast<double>(looked) : 0.0;
         };
         const double inside = alike_share(first, std::min(end - row, first + 4 * row));
-        // More than a few rows on, also when the part is whole rows of this
-        // width: a picture read at a wrong width is alike there too.
         const bool near = first - part.first <= listed_reach_rows * row;
-        if (alike_share(part.first, first) >= inside / 2 &&
-            (near || (part.end - part.first) % row == 0)) {
+        if (alike_share(part.first, first) >= inside / 2 && (near || whole_rows(width)))
             header = part.first;
-        }
     }
     const ByteOffset last = std::min(end, part.end);
     if (last - header < smallest_height_px * row) return;
     picture.header = header;
+    picture.width_px = width;
     picture.height_px = static_cast<int>((last - header) / row);
 }
 
@@ -532,11 +545,18 @@ std::vector<ByteOffset> palette_places(const PaletteBook& palettes, const Candid
 // through it, less its repeated colours, and how much it looks like a
 // palette.
 void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const PaletteBook& palettes,
-                         const Candidate& picture, PaletteChoice& choice) {
+                         const std::vector<ListedChunk>& chunks, const Candidate& picture,
+                         PaletteChoice& choice) {
     const PaletteJudge judge(bytes, picture);
     std::vector<ByteOffset> offsets{choice.offset, choice.offset - 2, choice.offset + 2};
     const PaletteMatch wide = judge.best_among(top_bits, palette_places(palettes, picture));
     if (wide.offset >= 0) offsets.push_back(wide.offset);
+    // And the best of the parts that the file's directory lists: a palette
+    // is often a part of its own.
+    std::vector<ByteOffset> listed;
+    for (const ListedChunk& chunk : chunks) listed.push_back(chunk.first);
+    const PaletteMatch part = judge.best_among(top_bits, listed);
+    if (part.offset >= 0) offsets.push_back(part.offset);
     double best_value = -1e300;
     for (ByteOffset offset : offsets) {
         const PaletteMatch match = judge.fit_at(offset);
@@ -651,7 +671,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     picture.width_px = width_of_span(widths, length);
     picture.height_px = length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px)
                                                        : by_colour.height_px;
-    fit_to_listed_chunk(bytes, chunks, picture, colour_alike);
+    fit_to_listed_chunk(bytes, chunks, widths, picture, colour_alike);
     choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs), palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
     // The closer looks below are for pictures that look like pictures, and
@@ -665,7 +685,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     } else {
         snap_to_size_fields(bytes, picture);
         if (likely) {
-            choose_last_palette(bytes, top_bits, palettes, picture, choice);
+            choose_last_palette(bytes, top_bits, palettes, chunks, picture, choice);
             looks.done.emplace(key, CloserLooks::Result{picture, choice});
         }
     }
@@ -727,7 +747,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
             made.width_px * made.height_px < smallest_picture_px) {
             return false;
         }
-        fit_to_listed_chunk(bytes, chunks, made, alike);
+        fit_to_listed_chunk(bytes, chunks, row_widths, made, alike);
         snap_to_size_fields(bytes, made);
         const Fit fit = fit_direct(sample_pixel_pairs(bytes, made, full_pairs));
         // Colour words carry their own colours: as plausible as a good palette.
