@@ -33,6 +33,10 @@ constexpr ByteOffset listed_reach_rows = 3;
 // How much a palette's own look counts beside how the picture looks
 // through it, when the last choice is made.
 constexpr double palette_weight = 0.5;
+// And how much it counts that a palette ends where the picture's indices do.
+constexpr double range_fit_weight = 0.3;
+// A listed part of at most this many bytes may be a palette on its own.
+constexpr ByteOffset palette_part_bytes = 1024;
 // The last, widest palette search is for pictures that score at least
 // this through the first palette chosen.
 constexpr double worth_a_closer_look = 0.3;
@@ -553,8 +557,14 @@ void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const Palet
     if (wide.offset >= 0) offsets.push_back(wide.offset);
     // And the best of the parts that the file's directory lists: a palette
     // is often a part of its own.
+    // (Each part no longer than a palette on its own, the best of the others.)
     std::vector<ByteOffset> listed;
-    for (const ListedChunk& chunk : chunks) listed.push_back(chunk.first);
+    for (const ListedChunk& chunk : chunks) {
+        if (chunk.end - chunk.first <= palette_part_bytes)
+            offsets.push_back(chunk.first);
+        else
+            listed.push_back(chunk.first);
+    }
     const PaletteMatch part = judge.best_among(top_bits, listed);
     if (part.offset >= 0) offsets.push_back(part.offset);
     double best_value = -1e300;
@@ -564,7 +574,10 @@ void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const Palet
         if (offset < picture.end() && offset + 2 * match.entries_used > picture.header) continue;
         const double plausibility =
             palette_plausibility(measure_palette(bytes, offset, match.entries_used));
-        const double value = match.value() + palette_weight * plausibility;
+        const double value =
+            match.value() + palette_weight * plausibility +
+            range_fit_weight *
+                (palette_ends_with_range(bytes, chunks, offset, match.entries_used) ? 1.0 : 0.0);
         if (value > best_value) {
             best_value = value;
             if (offset != choice.offset) {

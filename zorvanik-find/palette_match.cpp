@@ -10,6 +10,9 @@
 
 namespace {
 
+// A picture may leave this many of its palette's last colours unused.
+constexpr int unused_colours = 4;
+
 constexpr int screen_pairs = 40;
 constexpr int far_pair_count = 2048;
 constexpr std::size_t finalists = 12;
@@ -270,4 +273,27 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
         if (best.offset < 0 || match.value() > best.value()) best = match;
     }
     return best;
+}
+
+bool palette_ends_with_range(FileBytes bytes, const std::vector<ListedChunk>& chunks,
+                             ByteOffset offset, int entries_used) {
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    const ByteOffset range_end = offset + 2 * static_cast<ByteOffset>(entries_used);
+    if (entries_used >= 256 || range_end > size) return false;
+    if (word_at(bytes, static_cast<std::size_t>(range_end - 2)) == 0) return false;
+    const ByteOffset palette_end = offset + 512;
+    for (int unused = 0; unused <= unused_colours && entries_used + unused <= 256; ++unused) {
+        const ByteOffset colours_end = range_end + 2 * unused;
+        if (colours_end >= size) return true;
+        const bool part_ends =
+            std::any_of(chunks.begin(), chunks.end(),
+                        [&](const ListedChunk& chunk) { return chunk.end == colours_end; });
+        if (part_ends) return true;
+        const ByteOffset rest_end = std::min({size, palette_end, colours_end + 16});
+        bool none = true;
+        for (ByteOffset at = colours_end; at + 1 < rest_end && none; at += 2)
+            none = word_at(bytes, static_cast<std::size_t>(at)) == 0;
+        if (none) return true;
+    }
+    return false;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "zorvanik-find/candidate.h"
+#include "zorvanik-find/listed_chunks.h"
 #include "zorvanik-find/top_bit_map.h"
 
 // Which palette in the file an indexed picture is drawn through. A palette
@@ -47,3 +48,14 @@ class PaletteJudge {
     Candidate picture_;
     std::unique_ptr<Indices> indices_;
 };
+
+// Whether the palette at `offset` ends where a picture's range of indices
+// does: its last used entry is a colour, and the words after it, or after
+// up to 4 more colours that the picture happens not to use, are none (0
+// words, the unused rest of a palette of fewer colours), or a part that
+// `chunks` lists ends there, or the file does. A palette of about as many
+// colours as the picture uses is likelier its own than one that goes on (a
+// longer ramp, or the same palette read a few entries on, whose last
+// entries are that 0 rest).
+bool palette_ends_with_range(FileBytes bytes, const std::vector<ListedChunk>& chunks,
+                             ByteOffset offset, int entries_used);

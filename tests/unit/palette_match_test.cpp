@@ -37,4 +37,42 @@ TEST(PaletteMatch, APictureLooksMostNaturalThroughItsOwnPalette) {
     EXPECT_EQ(judge.best_among(TopBitMap(file.bytes()), places).offset, own_offset);
 }
 
+// A palette ends where a picture's indices do: a palette of 12 colours and
+// a 0 rest, for pictures using all 12 or all but a few (so also read an
+// entry before); not for one using fewer, not read an entry or two on (its
+// last used entries are the rest), not a ramp that goes on. A palette of 12
+// colours and nothing after them ends there when its part ends there or
+// the file does.
+TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
+    std::vector<std::uint8_t> bytes(3000, 0x55);
+    auto put_word = [&](ByteOffset at, int word) {
+        bytes[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(word >> 8);
+        bytes[static_cast<std::size_t>(at + 1)] = static_cast<std::uint8_t>(word & 255);
+    };
+    const ByteOffset own = 100;
+    for (int entry = 0; entry < 256; ++entry)
+        put_word(own + 2 * entry, entry < 12 ? 0x0421 * (entry + 1) : 0);
+    const ByteOffset ramp = 700;
+    for (int entry = 0; entry < 256; ++entry) put_word(ramp + 2 * entry, entry * 0x7FFF / 255);
+    const ByteOffset short_part = 1500;
+    for (int entry = 0; entry < 12; ++entry) put_word(short_part + 2 * entry, 0x1000 + entry);
+    const ByteOffset at_end = static_cast<ByteOffset>(bytes.size()) - 24;
+    for (int entry = 0; entry < 12; ++entry) put_word(at_end + 2 * entry, 0x2000 + entry);
+    const std::vector<ListedChunk> chunks{{short_part, short_part + 24, true}};
+    struct Case {
+        ByteOffset offset;
+        int entries_used;
+        bool ends;
+    };
+    for (const Case& c :
+         {Case{own, 12, true}, Case{own, 9, true}, Case{own, 6, false}, Case{own + 2, 12, false},
+          Case{own + 4, 12, false}, Case{own - 2, 12, true}, Case{ramp, 12, false},
+          Case{ramp, 256, false}, Case{short_part, 12, true}, Case{short_part, 11, true},
+          Case{at_end, 12, true}}) {
+        EXPECT_EQ(palette_ends_with_range(bytes, chunks, c.offset, c.entries_used), c.ends)
+            << "palette at " << c.offset << ", " << c.entries_used << " entries used";
+    }
+    EXPECT_FALSE(palette_ends_with_range(bytes, {}, short_part, 12));
+}
+
 }  // namespace
