@@ -736,8 +736,17 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         return packed_distance(packed_of_word(word_at(bytes, static_cast<std::size_t>(a))),
                                packed_of_word(word_at(bytes, static_cast<std::size_t>(b))));
     };
-    const std::vector<WidthDistance> widths = widths_by_row_distance(
-        region.first + ((region.first - base) & 1), words_end, 2, width, distance_of);
+    const ByteOffset words_first = region.first + ((region.first - base) & 1);
+    std::vector<WidthDistance> widths =
+        widths_by_row_distance(words_first, words_end, 2, width, distance_of);
+    // The bytes' period may be a fraction of the row's, or rows apart; the
+    // colours' own period over the stretch is tried too.
+    const int measured = best_period_over(bytes, words_first, words_end, Likeness::colour, 8);
+    if (measured >= smallest_width_px && std::abs(measured - width) > 4) {
+        std::vector<WidthDistance> around =
+            widths_by_row_distance(words_first, words_end, 2, measured, distance_of);
+        if (around.front().distance < widths.front().distance) widths = std::move(around);
+    }
     width = widths.front().width_px;
     const PixelGrid grid{base, 2, width};
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
