@@ -457,11 +457,12 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
 // are alike the pixels a row below them as the picture's own rows are (not
 // a palette or other header of the part) and are a few rows only or the
 // part is whole rows; it ends no later than the part.
+// True when the picture now starts where the part does.
 template <typename Alike>
-void fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks,
+bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks,
                          const std::vector<WidthDistance>& widths, Candidate& picture,
                          Alike&& alike) {
-    if (chunks.empty()) return;
+    if (chunks.empty()) return false;
     const ByteOffset first = picture.header;
     const ByteOffset end = std::min<ByteOffset>(picture.end(), bytes.size());
     // The parts that overlap the picture lie between the last one to start
@@ -479,7 +480,7 @@ void fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
             part = *it;
         }
     }
-    if (part.first < 0 || most * 2 < end - first) return;
+    if (part.first < 0 || most * 2 < end - first) return false;
 
     const int pixel_bytes = picture.bytes_per_pixel();
     const ByteOffset part_length = part.end - part.first;
@@ -509,16 +510,32 @@ void fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
             }
             return looked > 0 ? static_cast<double>(count) / static_cast<double>(looked) : 0.0;
         };
+        // Less than a row apart, the two starts put the rows' ends in
+        // different columns: a picture's left and right edges are seldom
+        // alike, the pixels inside a row often, so the start whose column
+        // seam is the less alike is its own (the bytes between may be the
+        // part's own header); the listed one when they tell nothing apart.
+        auto seam_unlike = [&](ByteOffset start) {
+            long count = 0;
+            const ByteOffset step = std::max<ByteOffset>(1, (end - start) / row / 2048) * row;
+            for (ByteOffset at = start + row; at + pixel_bytes <= end; at += step)
+                count += !alike(at - pixel_bytes, at);
+            return count;
+        };
         const double inside = alike_share(first, std::min(end - row, first + 4 * row));
         const bool near = first - part.first <= listed_reach_rows * row;
-        if (alike_share(part.first, first) >= inside / 2 && (near || whole_rows(width)))
+        if (first - part.first < row) {
+            if (seam_unlike(part.first) >= seam_unlike(first)) header = part.first;
+        } else if (alike_share(part.first, first) >= inside / 2 && (near || whole_rows(width))) {
             header = part.first;
+        }
     }
     const ByteOffset last = std::min(end, part.end);
-    if (last - header < smallest_height_px * row) return;
+    if (last - header < smallest_height_px * row) return false;
     picture.header = header;
     picture.width_px = width;
     picture.height_px = static_cast<int>((last - header) / row);
+    return header == part.first;
 }
 
 // Where the last palette choice looks, beside the first choice: around
@@ -684,7 +701,9 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     picture.width_px = width_of_span(widths, length);
     picture.height_px = length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px)
                                                        : by_colour.height_px;
-    fit_to_listed_chunk(bytes, chunks, widths, picture, colour_alike);
+    // Where the directory lists the picture's start, that is where it
+    // starts: width and height fields found near it are another part's.
+    const bool listed_start = fit_to_listed_chunk(bytes, chunks, widths, picture, colour_alike);
     choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs), palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
     // The closer looks below are for pictures that look like pictures, and
@@ -696,7 +715,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         picture = seen->second.picture;
         choice = seen->second.choice;
     } else {
-        snap_to_size_fields(bytes, picture);
+        if (!listed_start) snap_to_size_fields(bytes, picture);
         if (likely) {
             choose_last_palette(bytes, top_bits, palettes, chunks, picture, choice);
             looks.done.emplace(key, CloserLooks::Result{picture, choice});
@@ -769,8 +788,8 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
             made.width_px * made.height_px < smallest_picture_px) {
             return false;
         }
-        fit_to_listed_chunk(bytes, chunks, row_widths, made, alike);
-        snap_to_size_fields(bytes, made);
+        if (!fit_to_listed_chunk(bytes, chunks, row_widths, made, alike))
+            snap_to_size_fields(bytes, made);
         const Fit fit = fit_direct(sample_pixel_pairs(bytes, made, full_pairs));
         // Colour words carry their own colours: as plausible as a good palette.
         made.score = picture_score(made, fit, 0.8);

@@ -106,6 +106,33 @@ TEST(Finder, TheDirectoryTellsWhereAPictureWithoutEdgesStarts) {
     }
 }
 
+// Where the directory lists a picture, its start is the listed one, also
+// when a width and height lie a byte before it (another part's numbers, or
+// the part before's last bytes).
+TEST(Finder, TheListedStartBeatsSizeFieldsNearIt) {
+    const Scene scene = draw_scene(150, 90, 7);
+    const Palette palette = palette_for(scene, 256, 7);
+    Builder file;
+    file.add_text("GAMEDATA");
+    const std::int64_t directory = file.size();
+    file.add_zeros(4 * 16);
+    const std::int64_t palette_offset = file.add_palette(palette);
+    const std::int64_t noise = file.size();
+    file.add_noise(1000, 7);
+    // The width and height, little-endian, and one more byte.
+    file.add_bytes({150, 0, 90, 0, 0x5A});
+    const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 256));
+    const std::int64_t sound = file.size();
+    file.add_sound(4000, 7);
+    file.write_directory(directory,
+                         {{palette_offset, palette_offset + 512},
+                          {noise, noise + 1000},
+                          {header, sound},
+                          {sound, file.size()}},
+                         true);
+    expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 150, 90});
+}
+
 TEST(Finder, DirectColourPicture) {
     const Scene scene = draw_scene(150, 90, 9);
     Builder file;
