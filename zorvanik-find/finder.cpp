@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "zorvanik-find/colour_space.h"
+#include "zorvanik-find/direct_reading.h"
 #include "zorvanik-find/listed_chunks.h"
 #include "zorvanik-find/palette_match.h"
 #include "zorvanik-find/palette_scan.h"
@@ -891,6 +892,27 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         std::erase_if(looked_at, [&](const Looked& span) { return span.end < region.first; });
     }
     progress.report(1, 1);
+    // Colour words read as indexed pixels look like a picture twice as wide:
+    // each such reading is measured as the colour words it may be too, where
+    // no direct-colour picture of about that width was found in those bytes.
+    const std::size_t indexed_found = found.size();
+    for (std::size_t k = 0; k < indexed_found; ++k) {
+        Candidate words;
+        if (found[k].kind != PictureKind::indexed || !direct_reading_of(bytes, found[k], words))
+            continue;
+        words.score =
+            picture_score(words, fit_direct(sample_pixel_pairs(bytes, words, full_pairs)), 0.8);
+        const bool known =
+            std::any_of(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(indexed_found),
+                        [&](const Candidate& other) {
+                            const ByteOffset shared = std::min(other.end(), words.end()) -
+                                                      std::max(other.header, words.header);
+                            return other.kind == PictureKind::direct &&
+                                   std::abs(other.width_px - words.width_px) <= 4 &&
+                                   shared * 2 > words.byte_count();
+                        });
+        if (!known) found.push_back(words);
+    }
 
     // A table read as a picture is listed, after the pictures.
     for (Candidate& candidate : found) candidate.score *= shape_plausibility(candidate);

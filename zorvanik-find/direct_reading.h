@@ -1,0 +1,12 @@
+#pragma once
+
+#include "zorvanik-find/candidate.h"
+
+// The direct-colour picture that an indexed one of an even width may be:
+// colour words read as one byte a pixel line up row under row as well, at
+// twice the width. True, with `words` the same rows at half as many pixels
+// a row (from the first high byte, its score 0), when the bytes at one
+// parity all have their top bit clear, as the high bytes of colour words
+// have, and those at the other often do not; false else, also for an odd
+// width or fewer than 8 pixels a row.
+bool direct_reading_of(FileBytes bytes, const Candidate& indexed, Candidate& words);
