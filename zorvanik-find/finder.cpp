@@ -31,6 +31,11 @@ constexpr int smallest_picture_px = 256;
 // A listed part that starts at most this many rows before a picture found
 // may be its start whatever the part's length.
 constexpr ByteOffset listed_reach_rows = 3;
+// Rows at another width that divides a listed part are the picture's when
+// they are closer than this share of the distance at the width found.
+constexpr double much_closer_rows = 0.7;
+// A listed part up to this long is looked at on its own for a picture.
+constexpr ByteOffset largest_listed_picture = 4 << 20;
 // How much a palette's own look counts beside how the picture looks
 // through it, when the last choice is made.
 constexpr double palette_weight = 0.5;
@@ -459,10 +464,10 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
 // a palette or other header of the part) and are a few rows only or the
 // part is whole rows; it ends no later than the part.
 // True when the picture now starts where the part does.
-template <typename Alike>
+template <typename Alike, typename RowDistance>
 bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks,
                          const std::vector<WidthDistance>& widths, Candidate& picture,
-                         Alike&& alike) {
+                         Alike&& alike, RowDistance&& row_distance) {
     if (chunks.empty()) return false;
     const ByteOffset first = picture.header;
     const ByteOffset end = std::min<ByteOffset>(picture.end(), bytes.size());
@@ -531,11 +536,31 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
             header = part.first;
         }
     }
-    const ByteOffset last = std::min(end, part.end);
+    ByteOffset last = std::min(end, part.end);
     if (last - header < smallest_height_px * row) return false;
+    // A picture that starts with the part is whole rows of it: of the
+    // widths that divide the part, one whose rows are much closer than those
+    // at the width found is the picture's (rows that change little, a sky,
+    // line up at many widths). The picture is then the whole part.
+    if (header == part.first && part_length % pixel_bytes == 0) {
+        const ByteOffset pixels = part_length / pixel_bytes;
+        const ByteOffset span_end = std::min<ByteOffset>(part.end, bytes.size());
+        double best = row_distance(part.first, span_end, width);
+        for (int other = smallest_width_px; other <= largest_width_px; ++other) {
+            if (pixels % other != 0 || pixels / other < smallest_height_px || other == width)
+                continue;
+            const double distance = row_distance(part.first, span_end, other);
+            if (distance < much_closer_rows * best) {
+                best = distance;
+                width = other;
+                last = span_end;
+            }
+        }
+    }
+    const ByteOffset row_bytes = static_cast<ByteOffset>(width) * pixel_bytes;
     picture.header = header;
     picture.width_px = width;
-    picture.height_px = static_cast<int>((last - header) / row);
+    picture.height_px = static_cast<int>((last - header) / row_bytes);
     return header == part.first;
 }
 
@@ -704,7 +729,11 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                                                        : by_colour.height_px;
     // Where the directory lists the picture's start, that is where it
     // starts: width and height fields found near it are another part's.
-    const bool listed_start = fit_to_listed_chunk(bytes, chunks, widths, picture, colour_alike);
+    const bool listed_start =
+        fit_to_listed_chunk(bytes, chunks, widths, picture, colour_alike,
+                            [&](ByteOffset from, ByteOffset to, int row_width) {
+                                return stacked_row_distance(from, to, 1, row_width, distance_of);
+                            });
     choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs), palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
     // The closer looks below are for pictures that look like pictures, and
@@ -789,8 +818,12 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
             made.width_px * made.height_px < smallest_picture_px) {
             return false;
         }
-        if (!fit_to_listed_chunk(bytes, chunks, row_widths, made, alike))
-            snap_to_size_fields(bytes, made);
+        const bool listed_start = fit_to_listed_chunk(
+            bytes, chunks, row_widths, made, alike,
+            [&](ByteOffset from, ByteOffset to, int row_width) {
+                return stacked_row_distance(from, to, 2, row_width, distance_of);
+            });
+        if (!listed_start) snap_to_size_fields(bytes, made);
         const Fit fit = fit_direct(sample_pixel_pairs(bytes, made, full_pairs));
         // Colour words carry their own colours: as plausible as a good palette.
         made.score = picture_score(made, fit, 0.8);
@@ -890,6 +923,35 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         }
         // Regions come in file order: spans far behind can no longer hold one.
         std::erase_if(looked_at, [&](const Looked& span) { return span.end < region.first; });
+    }
+    // Each listed part is looked at on its own too, unless a picture found
+    // starts with it at the row length its bytes repeat at: a picture beside
+    // other data of its own row length can be read as one with it, and a
+    // small one can fall between the sample windows.
+    for (const ListedChunk& part : chunks) {
+        const ByteOffset length = part.end - part.first;
+        if (length < smallest_picture_px || length > largest_listed_picture) continue;
+        const int period = best_period_over(bytes, part.first, part.end, Likeness::index, 8);
+        const bool filled = std::any_of(found.begin(), found.end(), [&](const Candidate& c) {
+            return c.header == part.first && c.width_px == period && c.score >= 0.25;
+        });
+        if (filled) continue;
+        if (period < smallest_width_px || period > largest_width_px) continue;
+        PeriodicRegion region;
+        region.first = part.first;
+        region.last = std::max<ByteOffset>(part.first, part.end - settings.window_pixels - period);
+        region.period_bytes = period;
+        region.windows = 2;
+        // (Only the picture in the part, give or take a row: one grown into
+        // another part is that part's to tell.)
+        Candidate picture;
+        if (!indexed_picture_of(bytes, region, settings, palettes, top_bits, chunks, looks,
+                                picture)) {
+            continue;
+        }
+        const ByteOffset row = picture.width_px;
+        if (picture.header >= part.first - row && picture.end() <= part.end + row)
+            found.push_back(picture);
     }
     progress.report(1, 1);
     // Colour words read as indexed pixels look like a picture twice as wide:

@@ -133,6 +133,45 @@ TEST(Finder, TheListedStartBeatsSizeFieldsNearIt) {
     expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 150, 90});
 }
 
+// Two pictures of one width, one right after the other, line up row under
+// row as one; the directory lists them apart, and each is found whole,
+// through its own palette.
+TEST(Finder, PicturesThatTheDirectoryListsApart) {
+    const Scene first_scene = draw_scene(120, 80, 3);
+    const Scene second_scene = draw_scene(120, 60, 12);
+    const Palette first_palette = palette_for(first_scene, 256, 3);
+    const Palette second_palette = palette_for(second_scene, 256, 12);
+    Builder file;
+    file.add_text("GAMEDATA");
+    const std::int64_t directory = file.size();
+    file.add_zeros(5 * 16);
+    const std::int64_t first_palette_offset = file.add_palette(first_palette);
+    const std::int64_t first = file.add_indexed(indexed_pixels(first_scene, first_palette, 256));
+    const std::int64_t second = file.add_indexed(indexed_pixels(second_scene, second_palette, 256));
+    const std::int64_t second_palette_offset = file.add_palette(second_palette);
+    const std::int64_t sound = file.size();
+    file.add_sound(3000, 3);
+    file.write_directory(directory,
+                         {{first_palette_offset, first},
+                          {first, second},
+                          {second, second_palette_offset},
+                          {second_palette_offset, sound},
+                          {sound, file.size()}},
+                         false);
+    const std::vector<Candidate> found = find_pictures(file.bytes());
+    const std::string listing = listing_of(found);
+    for (const Truth& truth :
+         {Truth{PictureKind::indexed, first_palette_offset, first, 120, 80},
+          Truth{PictureKind::indexed, second_palette_offset, second, 120, 60}}) {
+        const Candidate expected{truth.kind,     truth.palette_offset, truth.header,
+                                 truth.width_px, truth.height_px,      0};
+        const std::string line = tsv_line(expected);
+        EXPECT_NE(listing.find(line.substr(0, line.rfind('\t'))), std::string::npos)
+            << line << "in\n"
+            << listing;
+    }
+}
+
 TEST(Finder, DirectColourPicture) {
     const Scene scene = draw_scene(150, 90, 9);
     Builder file;
