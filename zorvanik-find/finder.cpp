@@ -34,6 +34,9 @@ constexpr ByteOffset listed_reach_rows = 3;
 // Rows at another width that divides a listed part are the picture's when
 // they are closer than this share of the distance at the width found.
 constexpr double much_closer_rows = 0.7;
+// Or, when the width found does not divide the part, a dividing one within
+// a few pixels whose rows are at most this much farther apart.
+constexpr double nearly_as_close_rows = 1.12;
 // A listed part up to this long is looked at on its own for a picture.
 constexpr ByteOffset largest_listed_picture = 4 << 20;
 // How much a palette's own look counts beside how the picture looks
@@ -545,13 +548,20 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
     if (header == part.first && part_length % pixel_bytes == 0) {
         const ByteOffset pixels = part_length / pixel_bytes;
         const ByteOffset span_end = std::min<ByteOffset>(part.end, bytes.size());
+        // (A width that does not divide it gives way to a dividing one
+        // within a few pixels whose rows are nearly as close.)
+        const int found_width = width;
+        const bool divides = pixels % width == 0;
         double best = row_distance(part.first, span_end, width);
+        double bar = (divides ? much_closer_rows : nearly_as_close_rows) * best;
         for (int other = smallest_width_px; other <= largest_width_px; ++other) {
             if (pixels % other != 0 || pixels / other < smallest_height_px || other == width)
                 continue;
             const double distance = row_distance(part.first, span_end, other);
-            if (distance < much_closer_rows * best) {
+            const bool near = std::abs(other - found_width) <= 4;
+            if (distance < (near ? bar : much_closer_rows * best)) {
                 best = distance;
+                bar = much_closer_rows * best;
                 width = other;
                 last = span_end;
             }
