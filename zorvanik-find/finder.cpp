@@ -574,6 +574,17 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
     return header == part.first;
 }
 
+// Whether the picture is a listed part, to a row at its end: a picture of
+// its own.
+bool fills_listed_chunk(const std::vector<ListedChunk>& chunks, const Candidate& picture) {
+    const auto part = std::lower_bound(
+        chunks.begin(), chunks.end(), picture.header,
+        [](const ListedChunk& chunk, ByteOffset value) { return chunk.first < value; });
+    const ByteOffset row = static_cast<ByteOffset>(picture.width_px) * picture.bytes_per_pixel();
+    return part != chunks.end() && part->first == picture.header &&
+           std::abs(part->end - picture.end()) <= row;
+}
+
 // Where the last palette choice looks, beside the first choice: around
 // each palette candidate (its words alone seldom tell where it starts to
 // the byte) and just before and after the picture, where palettes often lie.
@@ -658,7 +669,7 @@ struct CloserLooks {
 bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                         const PeriodScanSettings& settings, PaletteBook& palettes,
                         const TopBitMap& top_bits, const std::vector<ListedChunk>& chunks,
-                        CloserLooks& looks, Candidate& picture) {
+                        CloserLooks& looks, Effort closer_look, Candidate& picture) {
     const ByteOffset window_end = region.last + settings.window_pixels;
     int width =
         best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
@@ -748,8 +759,11 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
     // The closer looks below are for pictures that look like pictures, and
     // made once for the same rows and palette found from several regions.
+    // (And, when asked, for a picture that is a listed part exactly, whose
+    // first palette may be far off.)
     const bool likely =
-        picture_score(picture, choice.fit, choice.plausibility) >= worth_a_closer_look;
+        picture_score(picture, choice.fit, choice.plausibility) >= worth_a_closer_look ||
+        (closer_look == Effort::full && fills_listed_chunk(chunks, picture));
     const CloserLooks::Key key{picture.header, picture.width_px, picture.height_px, choice.offset};
     if (const auto seen = looks.done.find(key); likely && seen != looks.done.end()) {
         picture = seen->second.picture;
@@ -916,7 +930,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         Candidate picture;
         if (region.period_bytes <= largest_width_px &&
             indexed_picture_of(bytes, region, settings, palettes, top_bits, chunks, looks,
-                               picture)) {
+                               Effort::brief, picture)) {
             found.push_back(picture);
         }
         if (direct_picture_of(bytes, region, settings, chunks, picture)) found.push_back(picture);
@@ -956,7 +970,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         // another part is that part's to tell.)
         Candidate picture;
         if (!indexed_picture_of(bytes, region, settings, palettes, top_bits, chunks, looks,
-                                picture)) {
+                                Effort::full, picture)) {
             continue;
         }
         const ByteOffset row = picture.width_px;
