@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "zorvanik-find/colour_space.h"
 #include "zorvanik-find/picks.h"
@@ -22,21 +23,66 @@ struct IndexPair {
     std::uint8_t second;
 };
 
-struct WeightedPair {
+// Two indices with how often they are met: their distances are counts
+// times whole numbers, so summed in integers they come out as exact as
+// summed one by one in doubles.
+struct CountedIndexPair {
     IndexPair pair;
-    double weight;
+    std::uint32_t count;
+};
+
+// A pick of a value by weight among `running` totals: the first entry whose
+// running total passes `target`. The first entry each 1/1024 of the picks
+// can give is looked up, and the walk goes on from there: the target grows
+// with the pick, so none after it can lie before that entry.
+class WeightedPicks {
+  public:
+    static constexpr std::uint64_t range = std::uint64_t{1} << 30;
+
+    WeightedPicks(const std::vector<double>& running, double total)
+        : running_(running), total_(total) {
+        std::size_t at = 0;
+        for (std::size_t bucket = 0; bucket < starts_.size(); ++bucket) {
+            const double target = target_of(bucket * (range / starts_.size()));
+            while (at < running_.size() && running_[at] <= target) ++at;
+            starts_[bucket] = static_cast<std::uint32_t>(at);
+        }
+    }
+    // The entry for the pick `pick`, 0 to range - 1.
+    std::size_t operator()(std::uint64_t pick) const {
+        const double target = target_of(pick);
+        std::size_t at = starts_[static_cast<std::size_t>(pick / (range / starts_.size()))];
+        while (at < running_.size() && running_[at] <= target) ++at;
+        return std::min(at, running_.size() - 1);
+    }
+
+  private:
+    double target_of(std::uint64_t pick) const {
+        return static_cast<double>(pick) / static_cast<double>(range) * total_;
+    }
+    const std::vector<double>& running_;
+    double total_;
+    std::array<std::uint32_t, 1024> starts_{};
 };
 
 // What the palette choice needs of a picture's index bytes.
 struct PictureIndices {
     std::array<double, 256> histogram{};
     double pixels = 0;
-    std::vector<std::uint8_t> used;        // values the picture really uses
-    std::vector<WeightedPair> neighbours;  // unlike neighbours, by how often
+    std::vector<std::uint8_t> used;            // values the picture really uses
+    std::vector<CountedIndexPair> neighbours;  // unlike neighbours, by how often
     double neighbour_total = 0;
     std::vector<IndexPair> screen_neighbours;
     std::vector<IndexPair> screen_random;
-    std::vector<IndexPair> far_pairs;  // pixels anywhere, picked by how often each value is
+    // Pixels anywhere, picked by how often each value is: each two values
+    // once, in either order, with how often they were picked.
+    std::vector<CountedIndexPair> far_pairs;
+    std::size_t far_pair_picks = 0;
+    // The entries the screens look at, and the screens' pairs as places in
+    // that list.
+    std::vector<std::uint8_t> screen_entries;
+    std::vector<IndexPair> screen_neighbour_places;
+    std::vector<IndexPair> screen_random_places;
     int reach = 0;
 };
 
@@ -49,22 +95,29 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     // Rows spread over the picture, some 32,000 pixels at most.
     const ByteOffset rows = (end - picture.header) / width;
     const ByteOffset row_step = std::max<ByteOffset>(1, rows * width / 32768);
+    // Every two values counted, equal ones too (not branched around, and
+    // left out after), each listed when first met.
     thread_local std::vector<std::uint32_t> pair_counts(65536, 0);
-    std::vector<std::uint16_t> seen_pairs;
+    thread_local std::vector<std::uint16_t> seen_pairs(65536 + 1);
+    std::size_t seen = 0;
+    std::array<std::uint32_t, 256> histogram{};
     auto count_pair = [&](std::uint8_t a, std::uint8_t b) {
-        if (a == b) return;
         const auto key = static_cast<std::uint16_t>(std::min(a, b) << 8 | std::max(a, b));
-        if (pair_counts[key]++ == 0) seen_pairs.push_back(key);
+        seen_pairs[seen] = key;
+        seen += pair_counts[key]++ == 0;
     };
     for (ByteOffset row = 0; row < rows; row += row_step) {
-        const ByteOffset at = picture.header + row * width;
+        const std::uint8_t* at = data + picture.header + row * width;
+        const bool below = row + 1 < rows;
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t value = data[at + x];
-            indices.histogram[value] += 1;
-            if (x + 1 < width) count_pair(value, data[at + x + 1]);
-            if (row + 1 < rows) count_pair(value, data[at + x + width]);
+            const std::uint8_t value = at[x];
+            ++histogram[value];
+            if (x + 1 < width) count_pair(value, at[x + 1]);
+            if (below) count_pair(value, at[x + width]);
         }
     }
+    for (std::size_t value = 0; value < 256; ++value)
+        indices.histogram[value] = static_cast<double>(histogram[value]);
     for (double count : indices.histogram) indices.pixels += count;
     // A few stray bytes at an edge are no colours of it.
     const double least = std::max(2.0, indices.pixels / 4000.0);
@@ -73,11 +126,13 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
             indices.used.push_back(static_cast<std::uint8_t>(value));
     }
     if (!indices.used.empty()) indices.reach = indices.used.back() + 1;
-    for (std::uint16_t key : seen_pairs) {
+    for (std::size_t k = 0; k < seen; ++k) {
+        const std::uint16_t key = seen_pairs[k];
         const auto first = static_cast<std::uint8_t>(key >> 8);
         const auto second = static_cast<std::uint8_t>(key & 255);
-        const double weight = pair_counts[key];
+        const std::uint32_t weight = pair_counts[key];
         pair_counts[key] = 0;
+        if (first == second) continue;
         if (indices.histogram[first] < least || indices.histogram[second] < least) continue;
         indices.neighbours.push_back({{first, second}, weight});
         indices.neighbour_total += weight;
@@ -97,7 +152,8 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     if (!indices.neighbours.empty()) {
         std::vector<double> running;
         double sum = 0;
-        for (const WeightedPair& pair : indices.neighbours) running.push_back(sum += pair.weight);
+        for (const CountedIndexPair& pair : indices.neighbours)
+            running.push_back(sum += pair.count);
         for (int k = 0; k < screen_pairs; ++k) {
             const std::size_t chosen = pick_by_weight(running, indices.neighbour_total);
             indices.screen_neighbours.push_back(indices.neighbours[chosen].pair);
@@ -109,50 +165,59 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     std::vector<double> running;
     double sum = 0;
     for (std::uint8_t value : indices.used) running.push_back(sum += indices.histogram[value]);
-    auto pick_value = [&]() {
-        const double target = static_cast<double>(picks.below(1u << 30)) / (1u << 30) * sum;
-        const auto at = std::upper_bound(running.begin(), running.end(), target) - running.begin();
-        return indices.used[static_cast<std::size_t>(
-            std::min<std::ptrdiff_t>(at, std::ssize(indices.used) - 1))];
-    };
-    for (int k = 0; k < far_pair_count && indices.used.size() > 1; ++k) {
-        const std::uint8_t a = pick_value();
-        const std::uint8_t b = pick_value();
-        if (a != b) indices.far_pairs.push_back({a, b});
+    if (indices.used.size() > 1) {
+        const WeightedPicks by_count(running, sum);
+        auto pick_value = [&]() { return indices.used[by_count(picks.below(by_count.range))]; };
+        // Where each two values are in far_pairs, plus one (0 for none yet).
+        thread_local std::vector<std::uint16_t> far_place(65536, 0);
+        for (int k = 0; k < far_pair_count; ++k) {
+            const std::uint8_t a = pick_value();
+            const std::uint8_t b = pick_value();
+            if (a == b) continue;
+            ++indices.far_pair_picks;
+            const auto key = static_cast<std::size_t>(std::min(a, b) << 8 | std::max(a, b));
+            if (far_place[key] == 0) {
+                indices.far_pairs.push_back({{a, b}, 0});
+                far_place[key] = static_cast<std::uint16_t>(indices.far_pairs.size());
+            }
+            ++indices.far_pairs[far_place[key] - 1u].count;
+        }
+        for (const CountedIndexPair& pair : indices.far_pairs)
+            far_place[static_cast<std::size_t>(std::min(pair.pair.first, pair.pair.second) << 8 |
+                                               std::max(pair.pair.first, pair.pair.second))] = 0;
     }
     for (int k = 0; k < screen_pairs && indices.used.size() > 1; ++k) {
         const std::uint8_t a = indices.used[pick_by_weight(running, used_total)];
         const std::uint8_t b = indices.used[pick_by_weight(running, used_total)];
         if (a != b) indices.screen_random.push_back({a, b});
     }
+    // The screens' entries, each once.
+    std::array<std::int16_t, 256> place{};
+    place.fill(-1);
+    auto place_of = [&](std::uint8_t entry) {
+        if (place[entry] < 0) {
+            place[entry] = static_cast<std::int16_t>(indices.screen_entries.size());
+            indices.screen_entries.push_back(entry);
+        }
+        return static_cast<std::uint8_t>(place[entry]);
+    };
+    for (const IndexPair& pair : indices.screen_neighbours)
+        indices.screen_neighbour_places.push_back({place_of(pair.first), place_of(pair.second)});
+    for (const IndexPair& pair : indices.screen_random)
+        indices.screen_random_places.push_back({place_of(pair.first), place_of(pair.second)});
     return indices;
 }
 
-class Palette {
-  public:
-    Palette(FileBytes bytes, ByteOffset offset) : bytes_(bytes), offset_(offset) {}
-    Levels operator[](std::uint8_t index) const { return levels_of_word(word(index)); }
-    std::uint16_t word(std::uint8_t index) const {
-        return word_at(bytes_, static_cast<std::size_t>(offset_) + 2 * std::size_t{index});
-    }
-
-  private:
-    FileBytes bytes_;
-    ByteOffset offset_;
-};
-
-// The screen of one palette, its entry i at entry_zero[2 * i]: words
-// decoded once for every byte offset of a stretch serve all the palettes
-// that start in it.
-double screen_natural(const PictureIndices& indices, const Levels* entry_zero) {
-    auto colour = [&](std::uint8_t index) { return entry_zero[2 * std::size_t{index}]; };
+// The screen of one palette, the colour of its screened entry i at
+// colours[i].
+double screen_natural(const PictureIndices& indices, const PackedColour* colours) {
     long near = 0;
-    for (const IndexPair& pair : indices.screen_neighbours)
-        near += colour_distance(colour(pair.first), colour(pair.second));
+    for (const IndexPair& pair : indices.screen_neighbour_places)
+        near += packed_distance(colours[pair.first], colours[pair.second]);
     long far = 0;
     long same = 0;
-    for (const IndexPair& pair : indices.screen_random) {
-        const int distance = colour_distance(colour(pair.first), colour(pair.second));
+    for (const IndexPair& pair : indices.screen_random_places) {
+        const int distance = packed_distance(colours[pair.first], colours[pair.second]);
         far += distance;
         same += distance == 0;
     }
@@ -174,24 +239,39 @@ PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset
         return match;
     }
     match.offset = offset;
-    const Palette palette(bytes, offset);
-    std::array<Levels, 256> colours{};
-    for (std::uint8_t value : indices.used) colours[value] = palette[value];
-    double near = 0;
-    for (const WeightedPair& pair : indices.neighbours)
-        near += pair.weight * colour_distance(colours[pair.pair.first], colours[pair.pair.second]);
-    double far = 0;
-    for (const IndexPair& pair : indices.far_pairs)
-        far += colour_distance(colours[pair.first], colours[pair.second]);
-    const auto far_weight = static_cast<double>(indices.far_pairs.size());
-    if (far > 0 && indices.neighbour_total > 0) {
-        match.natural =
-            std::clamp(1.0 - (near / indices.neighbour_total) / (far / far_weight), 0.0, 1.0);
+    std::array<PackedColour, 256> colours{};
+    // Which words the used entries hold, by when each was last seen, for
+    // how many are different.
+    thread_local std::vector<std::uint32_t> seen_in(65536, 0);
+    thread_local std::uint32_t fitting = 0;
+    if (++fitting == 0) {
+        std::fill(seen_in.begin(), seen_in.end(), 0);
+        fitting = 1;
     }
-    std::vector<std::uint16_t> words;
-    for (std::uint8_t value : indices.used) words.push_back(palette.word(value));
-    std::sort(words.begin(), words.end());
-    const auto distinct = std::unique(words.begin(), words.end()) - words.begin();
+    long distinct = 0;
+    for (std::uint8_t value : indices.used) {
+        const std::uint16_t word =
+            word_at(bytes, static_cast<std::size_t>(offset) + 2 * std::size_t{value});
+        colours[value] = packed_of_word(word);
+        distinct += seen_in[word] != fitting;
+        seen_in[word] = fitting;
+    }
+    std::int64_t near = 0;
+    for (const CountedIndexPair& pair : indices.neighbours) {
+        near += static_cast<std::int64_t>(pair.count) *
+                packed_distance(colours[pair.pair.first], colours[pair.pair.second]);
+    }
+    std::int64_t far = 0;
+    for (const CountedIndexPair& pair : indices.far_pairs) {
+        far += static_cast<std::int64_t>(pair.count) *
+               packed_distance(colours[pair.pair.first], colours[pair.pair.second]);
+    }
+    const auto far_weight = static_cast<double>(indices.far_pair_picks);
+    if (far > 0 && indices.neighbour_total > 0) {
+        match.natural = std::clamp(1.0 - (static_cast<double>(near) / indices.neighbour_total) /
+                                             (static_cast<double>(far) / far_weight),
+                                   0.0, 1.0);
+    }
     if (!indices.used.empty()) {
         match.repeats =
             1.0 - static_cast<double>(distinct) / static_cast<double>(indices.used.size());
@@ -203,17 +283,24 @@ PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset
 
 struct PaletteJudge::Indices {
     PictureIndices values;
+    // The full fits made, by offset: the last choice asks again for some
+    // that the best among places came to.
+    std::unordered_map<ByteOffset, PaletteMatch> fits;
 };
 
 PaletteJudge::PaletteJudge(FileBytes bytes, const Candidate& picture)
     : bytes_(bytes),
       picture_(picture),
-      indices_(std::make_unique<Indices>(Indices{indices_of(bytes, picture)})) {}
+      indices_(std::make_unique<Indices>(Indices{indices_of(bytes, picture), {}})) {}
 
 PaletteJudge::~PaletteJudge() = default;
 
 PaletteMatch PaletteJudge::fit_at(ByteOffset offset) const {
-    return full_fit(indices_->values, bytes_, offset);
+    const auto known = indices_->fits.find(offset);
+    if (known != indices_->fits.end()) return known->second;
+    const PaletteMatch match = full_fit(indices_->values, bytes_, offset);
+    indices_->fits.emplace(offset, match);
+    return match;
 }
 
 PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
@@ -222,13 +309,7 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
     if (indices.used.size() < 2) return {};
     const int reach = indices.reach;
     const ByteOffset size = static_cast<ByteOffset>(bytes_.size());
-    std::sort(places.begin(), places.end());
-    places.erase(std::unique(places.begin(), places.end()), places.end());
-    struct Screened {
-        double value;
-        ByteOffset offset;
-    };
-    std::vector<Screened> screened;
+    // The places that can hold the picture, each once, in file order.
     std::vector<ByteOffset> usable;
     for (ByteOffset offset : places) {
         // Every entry up to the largest index used a colour word.
@@ -242,23 +323,42 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
         if (offset < picture_.end() && offset + 2 * reach > picture_.header) continue;
         usable.push_back(offset);
     }
-    // The words of each stretch of nearby places decoded once.
-    std::vector<Levels> words;
+    std::sort(usable.begin(), usable.end());
+    usable.erase(std::unique(usable.begin(), usable.end()), usable.end());
+    struct Screened {
+        double value;
+        ByteOffset offset;
+    };
+    std::vector<Screened> screened;
+    screened.reserve(usable.size());
+    const std::vector<std::uint8_t>& entries = indices.screen_entries;
+    std::vector<PackedColour> colours(entries.size());
+    // A stretch of many nearby places has the words at each of its byte
+    // offsets decoded once; a place on its own only the entries screened.
+    std::vector<PackedColour> words;
     const ByteOffset span = 2 * static_cast<ByteOffset>(reach);
     for (std::size_t from = 0; from < usable.size();) {
         std::size_t to = from + 1;
         while (to < usable.size() && usable[to] - usable[to - 1] <= span) ++to;
         const ByteOffset low = usable[from];
         const ByteOffset high = std::min(size - 1, usable[to - 1] + span);
-        words.assign(static_cast<std::size_t>(high - low) + 1, Levels{});
-        for (ByteOffset at = low; at < high; ++at) {
-            words[static_cast<std::size_t>(at - low)] =
-                levels_of_word(word_at(bytes_, static_cast<std::size_t>(at)));
+        const bool decode_all = static_cast<ByteOffset>((to - from) * entries.size()) > high - low;
+        if (decode_all) {
+            words.resize(static_cast<std::size_t>(high - low));
+            for (ByteOffset at = low; at < high; ++at) {
+                words[static_cast<std::size_t>(at - low)] =
+                    packed_of_word(word_at(bytes_, static_cast<std::size_t>(at)));
+            }
         }
         for (std::size_t k = from; k < to; ++k) {
             const ByteOffset offset = usable[k];
-            screened.push_back(
-                {screen_natural(indices, &words[static_cast<std::size_t>(offset - low)]), offset});
+            for (std::size_t e = 0; e < entries.size(); ++e) {
+                const ByteOffset at = offset + 2 * ByteOffset{entries[e]};
+                colours[e] = decode_all
+                                 ? words[static_cast<std::size_t>(at - low)]
+                                 : packed_of_word(word_at(bytes_, static_cast<std::size_t>(at)));
+            }
+            screened.push_back({screen_natural(indices, colours.data()), offset});
         }
         from = to;
     }
@@ -269,7 +369,7 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
                       [](const Screened& a, const Screened& b) { return a.value > b.value; });
     PaletteMatch best;
     for (std::size_t k = 0; k < kept; ++k) {
-        const PaletteMatch match = full_fit(indices, bytes_, screened[k].offset);
+        const PaletteMatch match = fit_at(screened[k].offset);
         if (best.offset < 0 || match.value() > best.value()) best = match;
     }
     return best;
