@@ -8,6 +8,7 @@
 
 #include "zorvanik-find/colour_space.h"
 #include "zorvanik-find/picks.h"
+#include "zorvanik-find/wide_loop.h"
 
 namespace {
 
@@ -208,6 +209,18 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     return indices;
 }
 
+// The screen of one palette from its distances: of the screen's neighbours
+// summed, of its random pairs summed, and how many of those are 0.
+double screen_value(const PictureIndices& indices, long near, long far, long same) {
+    if (far == 0 || indices.screen_neighbours.empty()) return 0;
+    const double near_mean =
+        static_cast<double>(near) / static_cast<double>(indices.screen_neighbours.size());
+    const auto pairs = static_cast<double>(indices.screen_random.size());
+    const double far_mean = static_cast<double>(far) / pairs;
+    // Two different entries of one colour are rare in a real palette.
+    return 1.0 - near_mean / far_mean - 2.0 * static_cast<double>(same) / pairs;
+}
+
 // The screen of one palette, the colour of its screened entry i at
 // colours[i].
 double screen_natural(const PictureIndices& indices, const PackedColour* colours) {
@@ -221,13 +234,52 @@ double screen_natural(const PictureIndices& indices, const PackedColour* colours
         far += distance;
         same += distance == 0;
     }
-    if (far == 0 || indices.screen_neighbours.empty()) return 0;
-    const double near_mean =
-        static_cast<double>(near) / static_cast<double>(indices.screen_neighbours.size());
-    const auto pairs = static_cast<double>(indices.screen_random.size());
-    const double far_mean = static_cast<double>(far) / pairs;
-    // Two different entries of one colour are rare in a real palette.
-    return 1.0 - near_mean / far_mean - 2.0 * static_cast<double>(same) / pairs;
+    return screen_value(indices, near, far, same);
+}
+
+std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
+}
+
+// Offsets of a stretch screened together, in block_offsets at a time.
+constexpr std::size_t block_offsets = 64;
+
+// The distances of `pairs` through the palettes at every byte offset p
+// below `count` of a stretch whose words' levels are red[at], green[at]
+// and blue[at] for the word at each byte offset at, into sums[p], and how
+// many are 0 into zeros[p]: offset by offset in the inner loop, which the
+// compiler widens to many offsets a step. A screen's distances add up in
+// 16 bits. The levels go on for a block past the last pair's entries.
+WIDE_LOOP void stretch_distances(const std::vector<IndexPair>& pairs, const std::uint8_t* red,
+                                 const std::uint8_t* green, const std::uint8_t* blue,
+                                 std::size_t count, std::uint16_t* sums, std::uint16_t* zeros) {
+    for (std::size_t base = 0; base < count; base += block_offsets) {
+        std::array<std::uint16_t, block_offsets> sum{};
+        std::array<std::uint16_t, block_offsets> zero{};
+        for (const IndexPair& pair : pairs) {
+            const std::size_t first = base + 2 * std::size_t{pair.first};
+            const std::size_t second = base + 2 * std::size_t{pair.second};
+            const std::uint8_t* red_a = red + first;
+            const std::uint8_t* red_b = red + second;
+            const std::uint8_t* green_a = green + first;
+            const std::uint8_t* green_b = green + second;
+            const std::uint8_t* blue_a = blue + first;
+            const std::uint8_t* blue_b = blue + second;
+            std::array<std::uint8_t, block_offsets> distances;
+            for (std::size_t p = 0; p < block_offsets; ++p) {
+                distances[p] = static_cast<std::uint8_t>(level_distance(red_a[p], red_b[p]) +
+                                                         level_distance(green_a[p], green_b[p]) +
+                                                         level_distance(blue_a[p], blue_b[p]));
+            }
+            for (std::size_t p = 0; p < block_offsets; ++p) {
+                sum[p] = static_cast<std::uint16_t>(sum[p] + distances[p]);
+                zero[p] = static_cast<std::uint16_t>(zero[p] + (distances[p] == 0));
+            }
+        }
+        const std::size_t filled = std::min(block_offsets, count - base);
+        std::copy_n(sum.begin(), filled, sums + base);
+        std::copy_n(zero.begin(), filled, zeros + base);
+    }
 }
 
 PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset offset) {
@@ -333,32 +385,49 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
     screened.reserve(usable.size());
     const std::vector<std::uint8_t>& entries = indices.screen_entries;
     std::vector<PackedColour> colours(entries.size());
-    // A stretch of many nearby places has the words at each of its byte
-    // offsets decoded once; a place on its own only the entries screened.
-    std::vector<PackedColour> words;
+    // A stretch of many nearby places is screened at each of its byte
+    // offsets at once, its words decoded once; a place on its own on the
+    // entries screened only.
+    std::array<std::vector<std::uint8_t>, 3> levels;
+    // (The neighbours' count of 0 distances is not asked for.)
+    std::array<std::vector<std::uint16_t>, 4> sums;
     const ByteOffset span = 2 * static_cast<ByteOffset>(reach);
     for (std::size_t from = 0; from < usable.size();) {
         std::size_t to = from + 1;
         while (to < usable.size() && usable[to] - usable[to - 1] <= span) ++to;
         const ByteOffset low = usable[from];
         const ByteOffset high = std::min(size - 1, usable[to - 1] + span);
-        const bool decode_all = static_cast<ByteOffset>((to - from) * entries.size()) > high - low;
-        if (decode_all) {
-            words.resize(static_cast<std::size_t>(high - low));
-            for (ByteOffset at = low; at < high; ++at) {
-                words[static_cast<std::size_t>(at - low)] =
-                    packed_of_word(word_at(bytes_, static_cast<std::size_t>(at)));
+        if (static_cast<ByteOffset>((to - from) * entries.size()) <= high - low) {
+            for (std::size_t k = from; k < to; ++k) {
+                const ByteOffset offset = usable[k];
+                for (std::size_t e = 0; e < entries.size(); ++e) {
+                    colours[e] = packed_of_word(word_at(
+                        bytes_, static_cast<std::size_t>(offset + 2 * ByteOffset{entries[e]})));
+                }
+                screened.push_back({screen_natural(indices, colours.data()), offset});
             }
+            from = to;
+            continue;
         }
+        const auto length = static_cast<std::size_t>(high - low);
+        for (std::vector<std::uint8_t>& level : levels) level.assign(length + block_offsets, 0);
+        for (std::size_t at = 0; at < length; ++at) {
+            const Levels decoded =
+                levels_of_word(word_at(bytes_, static_cast<std::size_t>(low) + at));
+            levels[0][at] = decoded.red;
+            levels[1][at] = decoded.green;
+            levels[2][at] = decoded.blue;
+        }
+        const auto offsets = static_cast<std::size_t>(usable[to - 1] - low) + 1;
+        for (std::vector<std::uint16_t>& sum : sums) sum.resize(offsets);
+        stretch_distances(indices.screen_neighbours, levels[0].data(), levels[1].data(),
+                          levels[2].data(), offsets, sums[0].data(), sums[3].data());
+        stretch_distances(indices.screen_random, levels[0].data(), levels[1].data(),
+                          levels[2].data(), offsets, sums[1].data(), sums[2].data());
         for (std::size_t k = from; k < to; ++k) {
-            const ByteOffset offset = usable[k];
-            for (std::size_t e = 0; e < entries.size(); ++e) {
-                const ByteOffset at = offset + 2 * ByteOffset{entries[e]};
-                colours[e] = decode_all
-                                 ? words[static_cast<std::size_t>(at - low)]
-                                 : packed_of_word(word_at(bytes_, static_cast<std::size_t>(at)));
-            }
-            screened.push_back({screen_natural(indices, colours.data()), offset});
+            const auto p = static_cast<std::size_t>(usable[k] - low);
+            screened.push_back(
+                {screen_value(indices, sums[0][p], sums[1][p], sums[2][p]), usable[k]});
         }
         from = to;
     }
