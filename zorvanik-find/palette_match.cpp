@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "zorvanik-find/colour_space.h"
 #include "zorvanik-find/picks.h"
+#include "zorvanik-find/wide_loop.h"
 
 namespace {
 
@@ -22,21 +24,66 @@ struct IndexPair {
     std::uint8_t second;
 };
 
-struct WeightedPair {
+// Two indices with how often they are met: their distances are counts
+// times whole numbers, so summed in integers they come out as exact as
+// summed one by one in doubles.
+struct CountedIndexPair {
     IndexPair pair;
-    double weight;
+    std::uint32_t count;
+};
+
+// A pick of a value by weight among `running` totals: the first entry whose
+// running total passes `target`. The first entry each 1/1024 of the picks
+// can give is looked up, and the walk goes on from there: the target grows
+// with the pick, so none after it can lie before that entry.
+class WeightedPicks {
+  public:
+    static constexpr std::uint64_t range = std::uint64_t{1} << 30;
+
+    WeightedPicks(const std::vector<double>& running, double total)
+        : running_(running), total_(total) {
+        std::size_t at = 0;
+        for (std::size_t bucket = 0; bucket < starts_.size(); ++bucket) {
+            const double target = target_of(bucket * (range / starts_.size()));
+            while (at < running_.size() && running_[at] <= target) ++at;
+            starts_[bucket] = static_cast<std::uint32_t>(at);
+        }
+    }
+    // The entry for the pick `pick`, 0 to range - 1.
+    std::size_t operator()(std::uint64_t pick) const {
+        const double target = target_of(pick);
+        std::size_t at = starts_[static_cast<std::size_t>(pick / (range / starts_.size()))];
+        while (at < running_.size() && running_[at] <= target) ++at;
+        return std::min(at, running_.size() - 1);
+    }
+
+  private:
+    double target_of(std::uint64_t pick) const {
+        return static_cast<double>(pick) / static_cast<double>(range) * total_;
+    }
+    const std::vector<double>& running_;
+    double total_;
+    std::array<std::uint32_t, 1024> starts_{};
 };
 
 // What the palette choice needs of a picture's index bytes.
 struct PictureIndices {
     std::array<double, 256> histogram{};
     double pixels = 0;
-    std::vector<std::uint8_t> used;        // values the picture really uses
-    std::vector<WeightedPair> neighbours;  // unlike neighbours, by how often
+    std::vector<std::uint8_t> used;            // values the picture really uses
+    std::vector<CountedIndexPair> neighbours;  // unlike neighbours, by how often
     double neighbour_total = 0;
     std::vector<IndexPair> screen_neighbours;
     std::vector<IndexPair> screen_random;
-    std::vector<IndexPair> far_pairs;  // pixels anywhere, picked by how often each value is
+    // Pixels anywhere, picked by how often each value is: each two values
+    // once, in either order, with how often they were picked.
+    std::vector<CountedIndexPair> far_pairs;
+    std::size_t far_pair_picks = 0;
+    // The entries the screens look at, and the screens' pairs as places in
+    // that list.
+    std::vector<std::uint8_t> screen_entries;
+    std::vector<IndexPair> screen_neighbour_places;
+    std::vector<IndexPair> screen_random_places;
     int reach = 0;
 };
 
@@ -49,22 +96,29 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     // Rows spread over the picture, some 32,000 pixels at most.
     const ByteOffset rows = (end - picture.header) / width;
     const ByteOffset row_step = std::max<ByteOffset>(1, rows * width / 32768);
+    // Every two values counted, equal ones too (not branched around, and
+    // left out after), each listed when first met.
     thread_local std::vector<std::uint32_t> pair_counts(65536, 0);
-    std::vector<std::uint16_t> seen_pairs;
+    thread_local std::vector<std::uint16_t> seen_pairs(65536 + 1);
+    std::size_t seen = 0;
+    std::array<std::uint32_t, 256> histogram{};
     auto count_pair = [&](std::uint8_t a, std::uint8_t b) {
-        if (a == b) return;
         const auto key = static_cast<std::uint16_t>(std::min(a, b) << 8 | std::max(a, b));
-        if (pair_counts[key]++ == 0) seen_pairs.push_back(key);
+        seen_pairs[seen] = key;
+        seen += pair_counts[key]++ == 0;
     };
     for (ByteOffset row = 0; row < rows; row += row_step) {
-        const ByteOffset at = picture.header + row * width;
+        const std::uint8_t* at = data + picture.header + row * width;
+        const bool below = row + 1 < rows;
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t value = data[at + x];
-            indices.histogram[value] += 1;
-            if (x + 1 < width) count_pair(value, data[at + x + 1]);
-            if (row + 1 < rows) count_pair(value, data[at + x + width]);
+            const std::uint8_t value = at[x];
+            ++histogram[value];
+            if (x + 1 < width) count_pair(value, at[x + 1]);
+            if (below) count_pair(value, at[x + width]);
         }
     }
+    for (std::size_t value = 0; value < 256; ++value)
+        indices.histogram[value] = static_cast<double>(histogram[value]);
     for (double count : indices.histogram) indices.pixels += count;
     // A few stray bytes at an edge are no colours of it.
     const double least = std::max(2.0, indices.pixels / 4000.0);
@@ -73,11 +127,13 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
             indices.used.push_back(static_cast<std::uint8_t>(value));
     }
     if (!indices.used.empty()) indices.reach = indices.used.back() + 1;
-    for (std::uint16_t key : seen_pairs) {
+    for (std::size_t k = 0; k < seen; ++k) {
+        const std::uint16_t key = seen_pairs[k];
         const auto first = static_cast<std::uint8_t>(key >> 8);
         const auto second = static_cast<std::uint8_t>(key & 255);
-        const double weight = pair_counts[key];
+        const std::uint32_t weight = pair_counts[key];
         pair_counts[key] = 0;
+        if (first == second) continue;
         if (indices.histogram[first] < least || indices.histogram[second] < least) continue;
         indices.neighbours.push_back({{first, second}, weight});
         indices.neighbour_total += weight;
@@ -97,7 +153,8 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     if (!indices.neighbours.empty()) {
         std::vector<double> running;
         double sum = 0;
-        for (const WeightedPair& pair : indices.neighbours) running.push_back(sum += pair.weight);
+        for (const CountedIndexPair& pair : indices.neighbours)
+            running.push_back(sum += pair.count);
         for (int k = 0; k < screen_pairs; ++k) {
             const std::size_t chosen = pick_by_weight(running, indices.neighbour_total);
             indices.screen_neighbours.push_back(indices.neighbours[chosen].pair);
@@ -109,53 +166,52 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     std::vector<double> running;
     double sum = 0;
     for (std::uint8_t value : indices.used) running.push_back(sum += indices.histogram[value]);
-    auto pick_value = [&]() {
-        const double target = static_cast<double>(picks.below(1u << 30)) / (1u << 30) * sum;
-        const auto at = std::upper_bound(running.begin(), running.end(), target) - running.begin();
-        return indices.used[static_cast<std::size_t>(
-            std::min<std::ptrdiff_t>(at, std::ssize(indices.used) - 1))];
-    };
-    for (int k = 0; k < far_pair_count && indices.used.size() > 1; ++k) {
-        const std::uint8_t a = pick_value();
-        const std::uint8_t b = pick_value();
-        if (a != b) indices.far_pairs.push_back({a, b});
+    if (indices.used.size() > 1) {
+        const WeightedPicks by_count(running, sum);
+        auto pick_value = [&]() { return indices.used[by_count(picks.below(by_count.range))]; };
+        // Where each two values are in far_pairs, plus one (0 for none yet).
+        thread_local std::vector<std::uint16_t> far_place(65536, 0);
+        for (int k = 0; k < far_pair_count; ++k) {
+            const std::uint8_t a = pick_value();
+            const std::uint8_t b = pick_value();
+            if (a == b) continue;
+            ++indices.far_pair_picks;
+            const auto key = static_cast<std::size_t>(std::min(a, b) << 8 | std::max(a, b));
+            if (far_place[key] == 0) {
+                indices.far_pairs.push_back({{a, b}, 0});
+                far_place[key] = static_cast<std::uint16_t>(indices.far_pairs.size());
+            }
+            ++indices.far_pairs[far_place[key] - 1u].count;
+        }
+        for (const CountedIndexPair& pair : indices.far_pairs)
+            far_place[static_cast<std::size_t>(std::min(pair.pair.first, pair.pair.second) << 8 |
+                                               std::max(pair.pair.first, pair.pair.second))] = 0;
     }
     for (int k = 0; k < screen_pairs && indices.used.size() > 1; ++k) {
         const std::uint8_t a = indices.used[pick_by_weight(running, used_total)];
         const std::uint8_t b = indices.used[pick_by_weight(running, used_total)];
         if (a != b) indices.screen_random.push_back({a, b});
     }
+    // The screens' entries, each once.
+    std::array<std::int16_t, 256> place{};
+    place.fill(-1);
+    auto place_of = [&](std::uint8_t entry) {
+        if (place[entry] < 0) {
+            place[entry] = static_cast<std::int16_t>(indices.screen_entries.size());
+            indices.screen_entries.push_back(entry);
+        }
+        return static_cast<std::uint8_t>(place[entry]);
+    };
+    for (const IndexPair& pair : indices.screen_neighbours)
+        indices.screen_neighbour_places.push_back({place_of(pair.first), place_of(pair.second)});
+    for (const IndexPair& pair : indices.screen_random)
+        indices.screen_random_places.push_back({place_of(pair.first), place_of(pair.second)});
     return indices;
 }
 
-class Palette {
-  public:
-    Palette(FileBytes bytes, ByteOffset offset) : bytes_(bytes), offset_(offset) {}
-    Levels operator[](std::uint8_t index) const { return levels_of_word(word(index)); }
-    std::uint16_t word(std::uint8_t index) const {
-        return word_at(bytes_, static_cast<std::size_t>(offset_) + 2 * std::size_t{index});
-    }
-
-  private:
-    FileBytes bytes_;
-    ByteOffset offset_;
-};
-
-// The screen of one palette, its entry i at entry_zero[2 * i]: words
-// decoded once for every byte offset of a stretch serve all the palettes
-// that start in it.
-double screen_natural(const PictureIndices& indices, const Levels* entry_zero) {
-    auto colour = [&](std::uint8_t index) { return entry_zero[2 * std::size_t{index}]; };
-    long near = 0;
-    for (const IndexPair& pair : indices.screen_neighbours)
-        near += colour_distance(colour(pair.first), colour(pair.second));
-    long far = 0;
-    long same = 0;
-    for (const IndexPair& pair : indices.screen_random) {
-        const int distance = colour_distance(colour(pair.first), colour(pair.second));
-        far += distance;
-        same += distance == 0;
-    }
+// The screen of one palette from its distances: of the screen's neighbours
+// summed, of its random pairs summed, and how many of those are 0.
+double screen_value(const PictureIndices& indices, long near, long far, long same) {
     if (far == 0 || indices.screen_neighbours.empty()) return 0;
     const double near_mean =
         static_cast<double>(near) / static_cast<double>(indices.screen_neighbours.size());
@@ -163,6 +219,67 @@ double screen_natural(const PictureIndices& indices, const Levels* entry_zero) {
     const double far_mean = static_cast<double>(far) / pairs;
     // Two different entries of one colour are rare in a real palette.
     return 1.0 - near_mean / far_mean - 2.0 * static_cast<double>(same) / pairs;
+}
+
+// The screen of one palette, the colour of its screened entry i at
+// colours[i].
+double screen_natural(const PictureIndices& indices, const PackedColour* colours) {
+    long near = 0;
+    for (const IndexPair& pair : indices.screen_neighbour_places)
+        near += packed_distance(colours[pair.first], colours[pair.second]);
+    long far = 0;
+    long same = 0;
+    for (const IndexPair& pair : indices.screen_random_places) {
+        const int distance = packed_distance(colours[pair.first], colours[pair.second]);
+        far += distance;
+        same += distance == 0;
+    }
+    return screen_value(indices, near, far, same);
+}
+
+std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
+}
+
+// Offsets of a stretch screened together, in block_offsets at a time.
+constexpr std::size_t block_offsets = 64;
+
+// The distances of `pairs` through the palettes at every byte offset p
+// below `count` of a stretch whose words' levels are red[at], green[at]
+// and blue[at] for the word at each byte offset at, into sums[p], and how
+// many are 0 into zeros[p]: offset by offset in the inner loop, which the
+// compiler widens to many offsets a step. A screen's distances add up in
+// 16 bits. The levels go on for a block past the last pair's entries.
+WIDE_LOOP void stretch_distances(const std::vector<IndexPair>& pairs, const std::uint8_t* red,
+                                 const std::uint8_t* green, const std::uint8_t* blue,
+                                 std::size_t count, std::uint16_t* sums, std::uint16_t* zeros) {
+    for (std::size_t base = 0; base < count; base += block_offsets) {
+        std::array<std::uint16_t, block_offsets> sum{};
+        std::array<std::uint16_t, block_offsets> zero{};
+        for (const IndexPair& pair : pairs) {
+            const std::size_t first = base + 2 * std::size_t{pair.first};
+            const std::size_t second = base + 2 * std::size_t{pair.second};
+            const std::uint8_t* red_a = red + first;
+            const std::uint8_t* red_b = red + second;
+            const std::uint8_t* green_a = green + first;
+            const std::uint8_t* green_b = green + second;
+            const std::uint8_t* blue_a = blue + first;
+            const std::uint8_t* blue_b = blue + second;
+            std::array<std::uint8_t, block_offsets> distances;
+            for (std::size_t p = 0; p < block_offsets; ++p) {
+                distances[p] = static_cast<std::uint8_t>(level_distance(red_a[p], red_b[p]) +
+                                                         level_distance(green_a[p], green_b[p]) +
+                                                         level_distance(blue_a[p], blue_b[p]));
+            }
+            for (std::size_t p = 0; p < block_offsets; ++p) {
+                sum[p] = static_cast<std::uint16_t>(sum[p] + distances[p]);
+                zero[p] = static_cast<std::uint16_t>(zero[p] + (distances[p] == 0));
+            }
+        }
+        const std::size_t filled = std::min(block_offsets, count - base);
+        std::copy_n(sum.begin(), filled, sums + base);
+        std::copy_n(zero.begin(), filled, zeros + base);
+    }
 }
 
 PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset offset) {
@@ -174,24 +291,39 @@ PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset
         return match;
     }
     match.offset = offset;
-    const Palette palette(bytes, offset);
-    std::array<Levels, 256> colours{};
-    for (std::uint8_t value : indices.used) colours[value] = palette[value];
-    double near = 0;
-    for (const WeightedPair& pair : indices.neighbours)
-        near += pair.weight * colour_distance(colours[pair.pair.first], colours[pair.pair.second]);
-    double far = 0;
-    for (const IndexPair& pair : indices.far_pairs)
-        far += colour_distance(colours[pair.first], colours[pair.second]);
-    const auto far_weight = static_cast<double>(indices.far_pairs.size());
-    if (far > 0 && indices.neighbour_total > 0) {
-        match.natural =
-            std::clamp(1.0 - (near / indices.neighbour_total) / (far / far_weight), 0.0, 1.0);
+    std::array<PackedColour, 256> colours{};
+    // Which words the used entries hold, by when each was last seen, for
+    // how many are different.
+    thread_local std::vector<std::uint32_t> seen_in(65536, 0);
+    thread_local std::uint32_t fitting = 0;
+    if (++fitting == 0) {
+        std::fill(seen_in.begin(), seen_in.end(), 0);
+        fitting = 1;
     }
-    std::vector<std::uint16_t> words;
-    for (std::uint8_t value : indices.used) words.push_back(palette.word(value));
-    std::sort(words.begin(), words.end());
-    const auto distinct = std::unique(words.begin(), words.end()) - words.begin();
+    long distinct = 0;
+    for (std::uint8_t value : indices.used) {
+        const std::uint16_t word =
+            word_at(bytes, static_cast<std::size_t>(offset) + 2 * std::size_t{value});
+        colours[value] = packed_of_word(word);
+        distinct += seen_in[word] != fitting;
+        seen_in[word] = fitting;
+    }
+    std::int64_t near = 0;
+    for (const CountedIndexPair& pair : indices.neighbours) {
+        near += static_cast<std::int64_t>(pair.count) *
+                packed_distance(colours[pair.pair.first], colours[pair.pair.second]);
+    }
+    std::int64_t far = 0;
+    for (const CountedIndexPair& pair : indices.far_pairs) {
+        far += static_cast<std::int64_t>(pair.count) *
+               packed_distance(colours[pair.pair.first], colours[pair.pair.second]);
+    }
+    const auto far_weight = static_cast<double>(indices.far_pair_picks);
+    if (far > 0 && indices.neighbour_total > 0) {
+        match.natural = std::clamp(1.0 - (static_cast<double>(near) / indices.neighbour_total) /
+                                             (static_cast<double>(far) / far_weight),
+                                   0.0, 1.0);
+    }
     if (!indices.used.empty()) {
         match.repeats =
             1.0 - static_cast<double>(distinct) / static_cast<double>(indices.used.size());
@@ -203,17 +335,24 @@ PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset
 
 struct PaletteJudge::Indices {
     PictureIndices values;
+    // The full fits made, by offset: the last choice asks again for some
+    // that the best among places came to.
+    std::unordered_map<ByteOffset, PaletteMatch> fits;
 };
 
 PaletteJudge::PaletteJudge(FileBytes bytes, const Candidate& picture)
     : bytes_(bytes),
       picture_(picture),
-      indices_(std::make_unique<Indices>(Indices{indices_of(bytes, picture)})) {}
+      indices_(std::make_unique<Indices>(Indices{indices_of(bytes, picture), {}})) {}
 
 PaletteJudge::~PaletteJudge() = default;
 
 PaletteMatch PaletteJudge::fit_at(ByteOffset offset) const {
-    return full_fit(indices_->values, bytes_, offset);
+    const auto known = indices_->fits.find(offset);
+    if (known != indices_->fits.end()) return known->second;
+    const PaletteMatch match = full_fit(indices_->values, bytes_, offset);
+    indices_->fits.emplace(offset, match);
+    return match;
 }
 
 PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
@@ -222,13 +361,7 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
     if (indices.used.size() < 2) return {};
     const int reach = indices.reach;
     const ByteOffset size = static_cast<ByteOffset>(bytes_.size());
-    std::sort(places.begin(), places.end());
-    places.erase(std::unique(places.begin(), places.end()), places.end());
-    struct Screened {
-        double value;
-        ByteOffset offset;
-    };
-    std::vector<Screened> screened;
+    // The places that can hold the picture, each once, in file order.
     std::vector<ByteOffset> usable;
     for (ByteOffset offset : places) {
         // Every entry up to the largest index used a colour word.
@@ -242,23 +375,59 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
         if (offset < picture_.end() && offset + 2 * reach > picture_.header) continue;
         usable.push_back(offset);
     }
-    // The words of each stretch of nearby places decoded once.
-    std::vector<Levels> words;
+    std::sort(usable.begin(), usable.end());
+    usable.erase(std::unique(usable.begin(), usable.end()), usable.end());
+    struct Screened {
+        double value;
+        ByteOffset offset;
+    };
+    std::vector<Screened> screened;
+    screened.reserve(usable.size());
+    const std::vector<std::uint8_t>& entries = indices.screen_entries;
+    std::vector<PackedColour> colours(entries.size());
+    // A stretch of many nearby places is screened at each of its byte
+    // offsets at once, its words decoded once; a place on its own on the
+    // entries screened only.
+    std::array<std::vector<std::uint8_t>, 3> levels;
+    // (The neighbours' count of 0 distances is not asked for.)
+    std::array<std::vector<std::uint16_t>, 4> sums;
     const ByteOffset span = 2 * static_cast<ByteOffset>(reach);
     for (std::size_t from = 0; from < usable.size();) {
         std::size_t to = from + 1;
         while (to < usable.size() && usable[to] - usable[to - 1] <= span) ++to;
         const ByteOffset low = usable[from];
         const ByteOffset high = std::min(size - 1, usable[to - 1] + span);
-        words.assign(static_cast<std::size_t>(high - low) + 1, Levels{});
-        for (ByteOffset at = low; at < high; ++at) {
-            words[static_cast<std::size_t>(at - low)] =
-                levels_of_word(word_at(bytes_, static_cast<std::size_t>(at)));
+        if (static_cast<ByteOffset>((to - from) * entries.size()) <= high - low) {
+            for (std::size_t k = from; k < to; ++k) {
+                const ByteOffset offset = usable[k];
+                for (std::size_t e = 0; e < entries.size(); ++e) {
+                    colours[e] = packed_of_word(word_at(
+                        bytes_, static_cast<std::size_t>(offset + 2 * ByteOffset{entries[e]})));
+                }
+                screened.push_back({screen_natural(indices, colours.data()), offset});
+            }
+            from = to;
+            continue;
         }
+        const auto length = static_cast<std::size_t>(high - low);
+        for (std::vector<std::uint8_t>& level : levels) level.assign(length + block_offsets, 0);
+        for (std::size_t at = 0; at < length; ++at) {
+            const Levels decoded =
+                levels_of_word(word_at(bytes_, static_cast<std::size_t>(low) + at));
+            levels[0][at] = decoded.red;
+            levels[1][at] = decoded.green;
+            levels[2][at] = decoded.blue;
+        }
+        const auto offsets = static_cast<std::size_t>(usable[to - 1] - low) + 1;
+        for (std::vector<std::uint16_t>& sum : sums) sum.resize(offsets);
+        stretch_distances(indices.screen_neighbours, levels[0].data(), levels[1].data(),
+                          levels[2].data(), offsets, sums[0].data(), sums[3].data());
+        stretch_distances(indices.screen_random, levels[0].data(), levels[1].data(),
+                          levels[2].data(), offsets, sums[1].data(), sums[2].data());
         for (std::size_t k = from; k < to; ++k) {
-            const ByteOffset offset = usable[k];
+            const auto p = static_cast<std::size_t>(usable[k] - low);
             screened.push_back(
-                {screen_natural(indices, &words[static_cast<std::size_t>(offset - low)]), offset});
+                {screen_value(indices, sums[0][p], sums[1][p], sums[2][p]), usable[k]});
         }
         from = to;
     }
@@ -269,7 +438,7 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
                       [](const Screened& a, const Screened& b) { return a.value > b.value; });
     PaletteMatch best;
     for (std::size_t k = 0; k < kept; ++k) {
-        const PaletteMatch match = full_fit(indices, bytes_, screened[k].offset);
+        const PaletteMatch match = fit_at(screened[k].offset);
         if (best.offset < 0 || match.value() > best.value()) best = match;
     }
     return best;

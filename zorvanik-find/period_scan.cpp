@@ -85,12 +85,21 @@ int tolerance_of(const std::uint8_t* bytes, int count) {
     return distinct > 20 ? index_tolerance : 0;
 }
 
-WIDE_LOOP int count_alike_words(const std::uint8_t* a, const std::uint8_t* b, int count) {
+std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
+}
+
+// How many of the `count` colour words from 0 on are alike the word one
+// period on, the words' levels decoded into red, green and blue once for
+// all the periods.
+WIDE_LOOP int count_alike_levels(const std::uint8_t* red, const std::uint8_t* green,
+                                 const std::uint8_t* blue, int period, int count) {
     int total = 0;
     for (int k = 0; k < count; ++k) {
-        const auto first = static_cast<std::uint16_t>(a[2 * k] << 8 | a[2 * k + 1]);
-        const auto second = static_cast<std::uint16_t>(b[2 * k] << 8 | b[2 * k + 1]);
-        total += word_distance(first, second) <= colour_tolerance;
+        const auto distance = static_cast<std::uint8_t>(
+            level_distance(red[k], red[k + period]) + level_distance(green[k], green[k + period]) +
+            level_distance(blue[k], blue[k + period]));
+        total += distance <= colour_tolerance;
     }
     return total;
 }
@@ -140,11 +149,26 @@ void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likene
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     const std::uint8_t* base = bytes.data() + first;
     const int tolerance = likeness == Likeness::index ? index_tolerance_at(bytes, first, count) : 0;
+    // The colour words the periods reach, level by level.
+    std::array<std::vector<std::uint8_t>, 3> levels;
+    if (likeness == Likeness::colour) {
+        const auto words = static_cast<std::size_t>(
+            std::clamp<ByteOffset>((size - first) / 2, 0, ByteOffset{count} + largest));
+        for (std::vector<std::uint8_t>& level : levels) level.resize(words);
+        for (std::size_t k = 0; k < words; ++k) {
+            const Levels decoded =
+                levels_of_word(word_at(bytes, static_cast<std::size_t>(first) + 2 * k));
+            levels[0][k] = decoded.red;
+            levels[1][k] = decoded.green;
+            levels[2][k] = decoded.blue;
+        }
+    }
     for (int period = smallest; period <= largest; ++period) {
         const ByteOffset reach = first + static_cast<ByteOffset>(count + period) * pixel_bytes;
         if (reach > size) break;
         counts[period] = likeness == Likeness::colour
-                             ? count_alike_words(base, base + 2 * period, count)
+                             ? count_alike_levels(levels[0].data(), levels[1].data(),
+                                                  levels[2].data(), period, count)
                              : count_alike_bytes(base, base + period, count, tolerance);
     }
 }
