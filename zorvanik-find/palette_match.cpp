@@ -455,8 +455,9 @@ bool palette_ends_with_range(FileBytes bytes, const std::vector<ListedChunk>& ch
         const ByteOffset colours_end = range_end + 2 * unused;
         if (colours_end >= size) return true;
         const bool part_ends =
-            std::any_of(chunks.begin(), chunks.end(),
-                        [&](const ListedChunk& chunk) { return chunk.end == colours_end; });
+            std::any_of(chunks.begin(), chunks.end(), [&](const ListedChunk& chunk) {
+                return chunk.first == offset && chunk.end == colours_end;
+            });
         if (part_ends) return true;
         const ByteOffset rest_end = std::min({size, palette_end, colours_end + 16});
         bool none = true;

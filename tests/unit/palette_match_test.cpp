@@ -42,7 +42,7 @@ TEST(PaletteMatch, APictureLooksMostNaturalThroughItsOwnPalette) {
 // entry before); not for one using fewer, not read an entry or two on (its
 // last used entries are the rest), not a ramp that goes on. A palette of 12
 // colours and nothing after them ends there when its part ends there or
-// the file does.
+// the file does; not when a palette read from inside a part ends with it.
 TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
     std::vector<std::uint8_t> bytes(3000, 0x55);
     auto put_word = [&](ByteOffset at, int word) {
@@ -58,7 +58,10 @@ TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
     for (int entry = 0; entry < 12; ++entry) put_word(short_part + 2 * entry, 0x1000 + entry);
     const ByteOffset at_end = static_cast<ByteOffset>(bytes.size()) - 24;
     for (int entry = 0; entry < 12; ++entry) put_word(at_end + 2 * entry, 0x2000 + entry);
-    const std::vector<ListedChunk> chunks{{short_part, short_part + 24, true}};
+    // (A part that ends where a palette read from inside it would end is
+    // no end of that palette.)
+    const std::vector<ListedChunk> chunks{{short_part, short_part + 24, true},
+                                          {ramp - 64, ramp + 24, true}};
     struct Case {
         ByteOffset offset;
         int entries_used;
@@ -68,7 +71,7 @@ TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
          {Case{own, 12, true}, Case{own, 9, true}, Case{own, 6, false}, Case{own + 2, 12, false},
           Case{own + 4, 12, false}, Case{own - 2, 12, true}, Case{ramp, 12, false},
           Case{ramp, 256, false}, Case{short_part, 12, true}, Case{short_part, 11, true},
-          Case{at_end, 12, true}}) {
+          Case{at_end, 12, true}, Case{ramp, 12, false}}) {
         EXPECT_EQ(palette_ends_with_range(bytes, chunks, c.offset, c.entries_used), c.ends)
             << "palette at " << c.offset << ", " << c.entries_used << " entries used";
     }
