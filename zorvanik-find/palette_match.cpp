@@ -13,7 +13,7 @@
 namespace {
 
 // A picture may leave this many of its palette's last colours unused.
-constexpr int unused_colours = 4;
+constexpr int unused_colours = 16;
 
 constexpr int screen_pairs = 40;
 constexpr int far_pair_count = 2048;

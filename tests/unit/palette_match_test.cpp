@@ -37,8 +37,8 @@ TEST(PaletteMatch, APictureLooksMostNaturalThroughItsOwnPalette) {
     EXPECT_EQ(judge.best_among(TopBitMap(file.bytes()), places).offset, own_offset);
 }
 
-// A palette ends where a picture's indices do: a palette of 12 colours and
-// a 0 rest, for pictures using all 12 or all but a few (so also read an
+// A palette ends where a picture's indices do: a palette of 40 colours and
+// a 0 rest, for pictures using all 40 or all but up to 16 (so also read an
 // entry before); not for one using fewer, not read an entry or two on (its
 // last used entries are the rest), not a ramp that goes on. A palette of 12
 // colours and nothing after them ends there when its part ends there or
@@ -51,7 +51,7 @@ TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
     };
     const ByteOffset own = 100;
     for (int entry = 0; entry < 256; ++entry)
-        put_word(own + 2 * entry, entry < 12 ? 0x0421 * (entry + 1) : 0);
+        put_word(own + 2 * entry, entry < 40 ? 0x0101 * (entry + 1) : 0);
     const ByteOffset ramp = 700;
     for (int entry = 0; entry < 256; ++entry) put_word(ramp + 2 * entry, entry * 0x7FFF / 255);
     const ByteOffset short_part = 1500;
@@ -68,8 +68,8 @@ TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
         bool ends;
     };
     for (const Case& c :
-         {Case{own, 12, true}, Case{own, 9, true}, Case{own, 6, false}, Case{own + 2, 12, false},
-          Case{own + 4, 12, false}, Case{own - 2, 12, true}, Case{ramp, 12, false},
+         {Case{own, 40, true}, Case{own, 24, true}, Case{own, 20, false}, Case{own + 2, 40, false},
+          Case{own + 4, 40, false}, Case{own - 2, 40, true}, Case{ramp, 12, false},
           Case{ramp, 256, false}, Case{short_part, 12, true}, Case{short_part, 11, true},
           Case{at_end, 12, true}, Case{ramp, 12, false}}) {
         EXPECT_EQ(palette_ends_with_range(bytes, chunks, c.offset, c.entries_used), c.ends)
