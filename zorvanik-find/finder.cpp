@@ -521,9 +521,9 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
         };
         // Less than a row apart, the two starts put the rows' ends in
         // different columns: a picture's left and right edges are seldom
-        // alike, the pixels inside a row often, so the start whose column
-        // seam is the less alike is its own (the bytes between may be the
-        // part's own header); the listed one when they tell nothing apart.
+        // alike, the pixels inside a row often. The start found is kept
+        // when its column seam is clearly (twice) the less alike (the bytes
+        // between are then the part's own header); else the listed one.
         auto seam_unlike = [&](ByteOffset start) {
             long count = 0;
             const ByteOffset step = std::max<ByteOffset>(1, (end - start) / row / 2048) * row;
@@ -534,7 +534,7 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
         const double inside = alike_share(first, std::min(end - row, first + 4 * row));
         const bool near = first - part.first <= listed_reach_rows * row;
         if (first - part.first < row) {
-            if (seam_unlike(part.first) >= seam_unlike(first)) header = part.first;
+            if (2 * seam_unlike(part.first) >= seam_unlike(first)) header = part.first;
         } else if (alike_share(part.first, first) >= inside / 2 && (near || whole_rows(width))) {
             header = part.first;
         }
