@@ -474,15 +474,10 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
     if (chunks.empty()) return false;
     const ByteOffset first = picture.header;
     const ByteOffset end = std::min<ByteOffset>(picture.end(), bytes.size());
-    // The parts that overlap the picture lie between the last one to start
-    // before it and the first one to start after it.
-    auto from = std::upper_bound(
-        chunks.begin(), chunks.end(), first,
-        [](ByteOffset value, const ListedChunk& chunk) { return value < chunk.first; });
-    if (from != chunks.begin()) --from;
+    // (Parts may hold parts: a table of sizes, and one of offsets alone.)
     ListedChunk part{-1, -1, false};
     ByteOffset most = 0;
-    for (auto it = from; it != chunks.end() && it->first < end; ++it) {
+    for (auto it = chunks.begin(); it != chunks.end() && it->first < end; ++it) {
         const ByteOffset shared = std::min(end, it->end) - std::max(first, it->first);
         if (shared > most) {
             most = shared;

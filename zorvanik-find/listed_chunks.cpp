@@ -180,12 +180,18 @@ std::vector<ListedChunk> find_listed_chunks(FileBytes bytes) {
         if (a.count != b.count) return a.count > b.count;
         return a.span != b.span ? a.span > b.span : a.slack < b.slack;
     });
+    // A table inside a part that a table of sizes lists is that part's own
+    // data (an offset table of a sound, say), not another directory.
     std::vector<Table> kept;
     for (const Table& table : tables) {
         const bool overlapping = std::any_of(kept.begin(), kept.end(), [&](const Table& other) {
             return table.first < other.end() && other.first < table.end();
         });
-        if (overlapping) continue;
+        const bool inside_part =
+            std::any_of(chunks.begin(), chunks.end(), [&](const ListedChunk& chunk) {
+                return chunk.sized && chunk.first <= table.first && table.end() <= chunk.end;
+            });
+        if (overlapping || inside_part) continue;
         kept.push_back(table);
         for (int i = 0; i < table.count; ++i) {
             const ByteOffset entry = table.first + static_cast<ByteOffset>(i) * table.stride;

@@ -79,6 +79,18 @@ TEST(ListedChunks, TheTablesParts) {
     }
 }
 
+// A table of offsets inside a part that the directory lists (the part's own
+// data) lists nothing more.
+TEST(ListedChunks, ATableInsideAListedPartIsThatPartsData) {
+    const std::vector<Entry> entries{{400, 512},    {912, 64000}, {64916, 300},
+                                     {65300, 2000}, {67500, 500}, {68100, 900}};
+    std::vector<std::uint8_t> bytes = file_with_directory(70000, 8, entries, true, true);
+    for (std::uint32_t k = 0; k < 8; ++k)
+        put_number(bytes, 420 + 4 * std::size_t{k}, 5000 + 999 * k, true);
+    EXPECT_EQ(listed(find_listed_chunks(bytes)),
+              "400-912 912-64912 64916-65216 65300-67300 67500-68000 68100-69000 ");
+}
+
 // Rising numbers are not a directory by themselves: none in noise, none in
 // a table of rising numbers among other data, and offsets without sizes
 // only where a directory lies, at the start (the digits in the names of
