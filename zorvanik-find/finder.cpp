@@ -59,7 +59,7 @@ constexpr std::size_t swept_candidates = 256;
 // chance, tens of thousands hardly.
 double size_weight(const Candidate& picture) {
     const double pixels = static_cast<double>(picture.width_px) * picture.height_px;
-    return 1.0 - std::exp(-pixels / 3000.0);
+    return 1.0 - std::exp(-pixels / 1500.0);
 }
 
 // A picture lines up row under row (coherent) and looks smooth where its
