@@ -950,27 +950,45 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     for (const ListedChunk& part : chunks) {
         const ByteOffset length = part.end - part.first;
         if (length < smallest_picture_px || length > largest_listed_picture) continue;
+        // (Only the picture in the part, give or take a row: one grown into
+        // another part is that part's to tell.)
+        auto in_part = [&](const Candidate& picture) {
+            const ByteOffset row =
+                static_cast<ByteOffset>(picture.width_px) * picture.bytes_per_pixel();
+            return picture.header >= part.first - row && picture.end() <= part.end + row;
+        };
+        auto region_of = [&](int period_bytes) {
+            PeriodicRegion region;
+            region.first = part.first;
+            region.last =
+                std::max<ByteOffset>(part.first, part.end - settings.window_pixels - period_bytes);
+            region.period_bytes = period_bytes;
+            region.windows = 2;
+            return region;
+        };
+        Candidate picture;
         const int period = best_period_over(bytes, part.first, part.end, Likeness::index, 8);
         const bool filled = std::any_of(found.begin(), found.end(), [&](const Candidate& c) {
             return c.header == part.first && c.width_px == period && c.score >= 0.25;
         });
-        if (filled) continue;
-        if (period < smallest_width_px || period > largest_width_px) continue;
-        PeriodicRegion region;
-        region.first = part.first;
-        region.last = std::max<ByteOffset>(part.first, part.end - settings.window_pixels - period);
-        region.period_bytes = period;
-        region.windows = 2;
-        // (Only the picture in the part, give or take a row: one grown into
-        // another part is that part's to tell.)
-        Candidate picture;
-        if (!indexed_picture_of(bytes, region, settings, palettes, top_bits, chunks, looks,
-                                Effort::full, picture)) {
-            continue;
-        }
-        const ByteOffset row = picture.width_px;
-        if (picture.header >= part.first - row && picture.end() <= part.end + row)
+        if (!filled && period >= smallest_width_px && period <= largest_width_px &&
+            indexed_picture_of(bytes, region_of(period), settings, palettes, top_bits, chunks,
+                               looks, Effort::full, picture) &&
+            in_part(picture)) {
             found.push_back(picture);
+        }
+        // And as colour words, at the period of their colours, unless a
+        // direct-colour picture found starts with it at that width.
+        const int words = best_period_over(bytes, part.first, part.end, Likeness::colour, 8);
+        const bool words_found = std::any_of(found.begin(), found.end(), [&](const Candidate& c) {
+            return c.kind == PictureKind::direct && c.header == part.first && c.width_px == words &&
+                   c.score >= 0.25;
+        });
+        if (!words_found && words >= smallest_width_px && words <= largest_width_px &&
+            direct_picture_of(bytes, region_of(2 * words), settings, chunks, picture) &&
+            in_part(picture)) {
+            found.push_back(picture);
+        }
     }
     progress.report(1, 1);
     // Colour words read as indexed pixels look like a picture twice as wide:
