@@ -182,7 +182,9 @@ Totals totals_of(const PairTally::Kind& kind, long sum) {
 
 }  // namespace
 
-PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count) {
+namespace {
+
+PixelPairs sampled_pairs(FileBytes bytes, const Candidate& picture, int count) {
     PixelPairs pairs;
     const int width = picture.width_px;
     const int height = picture.height_px;
@@ -231,6 +233,37 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
                                                            : 256;
     }
     return pairs;
+}
+
+}  // namespace
+
+PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count) {
+    // The last sample made, for the same picture asked for again at once
+    // (as its fit is made again through another palette).
+    struct Sample {
+        const std::uint8_t* data = nullptr;
+        std::size_t size = 0;
+        PictureKind kind = PictureKind::indexed;
+        ByteOffset header = 0;
+        int width_px = 0;
+        int height_px = 0;
+        int count = -1;
+        PixelPairs pairs;
+    };
+    thread_local Sample last;
+    if (last.data != bytes.data() || last.size != bytes.size() || last.kind != picture.kind ||
+        last.header != picture.header || last.width_px != picture.width_px ||
+        last.height_px != picture.height_px || last.count != count) {
+        last = {bytes.data(),
+                bytes.size(),
+                picture.kind,
+                picture.header,
+                picture.width_px,
+                picture.height_px,
+                count,
+                sampled_pairs(bytes, picture, count)};
+    }
+    return last.pairs;
 }
 
 std::vector<PairTally> tallies_of(const PixelPairs& pairs, const std::vector<int>& counts) {
