@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 
@@ -31,6 +32,24 @@ struct CountedIndexPair {
     IndexPair pair;
     std::uint32_t count;
 };
+
+// Counted pairs as full fits sum them, entry by entry side by side: the
+// loop over them is widened, its colours looked up many at a time.
+struct PairColumns {
+    std::vector<std::int32_t> first;
+    std::vector<std::int32_t> second;
+    std::vector<std::int32_t> count;
+};
+
+PairColumns columns_of(const std::vector<CountedIndexPair>& pairs) {
+    PairColumns columns;
+    for (const CountedIndexPair& pair : pairs) {
+        columns.first.push_back(pair.pair.first);
+        columns.second.push_back(pair.pair.second);
+        columns.count.push_back(static_cast<std::int32_t>(pair.count));
+    }
+    return columns;
+}
 
 // A pick of a value by weight among `running` totals: the first entry whose
 // running total passes `target`. The first entry each 1/1024 of the picks
@@ -85,6 +104,9 @@ struct PictureIndices {
     std::vector<IndexPair> screen_neighbour_places;
     std::vector<IndexPair> screen_random_places;
     int reach = 0;
+    // The neighbours and far pairs as full fits sum them.
+    PairColumns neighbour_columns;
+    PairColumns far_columns;
 };
 
 PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
@@ -206,6 +228,8 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
         indices.screen_neighbour_places.push_back({place_of(pair.first), place_of(pair.second)});
     for (const IndexPair& pair : indices.screen_random)
         indices.screen_random_places.push_back({place_of(pair.first), place_of(pair.second)});
+    indices.neighbour_columns = columns_of(indices.neighbours);
+    indices.far_columns = columns_of(indices.far_pairs);
     return indices;
 }
 
@@ -282,6 +306,27 @@ WIDE_LOOP void stretch_distances(const std::vector<IndexPair>& pairs, const std:
     }
 }
 
+// The sum of each pair's count times the distance of its two entries'
+// colours, packed_distance level by level (which the compiler widens).
+// A count times a distance is well inside 32 bits: a picture's sample has
+// some 100,000 neighbours at most.
+WIDE_LOOP std::int64_t weighted_distances(const PairColumns& pairs, const PackedColour* colours) {
+    const std::size_t count = pairs.first.size();
+    const std::int32_t* first = pairs.first.data();
+    const std::int32_t* second = pairs.second.data();
+    const std::int32_t* times = pairs.count.data();
+    std::int64_t sum = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const PackedColour lanes = (colours[first[k]] | 0x20820u) - colours[second[k]];
+        const int red = static_cast<int>(lanes & 63) - 32;
+        const int green = static_cast<int>(lanes >> 6 & 63) - 32;
+        const int blue = static_cast<int>(lanes >> 12) - 32;
+        const int distance = std::abs(red) + std::abs(green) + std::abs(blue);
+        sum += static_cast<std::int64_t>(times[k] * distance);
+    }
+    return sum;
+}
+
 PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset offset) {
     PaletteMatch match;
     match.entries_used = indices.reach;
@@ -308,16 +353,8 @@ PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset
         distinct += seen_in[word] != fitting;
         seen_in[word] = fitting;
     }
-    std::int64_t near = 0;
-    for (const CountedIndexPair& pair : indices.neighbours) {
-        near += static_cast<std::int64_t>(pair.count) *
-                packed_distance(colours[pair.pair.first], colours[pair.pair.second]);
-    }
-    std::int64_t far = 0;
-    for (const CountedIndexPair& pair : indices.far_pairs) {
-        far += static_cast<std::int64_t>(pair.count) *
-               packed_distance(colours[pair.pair.first], colours[pair.pair.second]);
-    }
+    const std::int64_t near = weighted_distances(indices.neighbour_columns, colours.data());
+    const std::int64_t far = weighted_distances(indices.far_columns, colours.data());
     const auto far_weight = static_cast<double>(indices.far_pair_picks);
     if (far > 0 && indices.neighbour_total > 0) {
         match.natural = std::clamp(1.0 - (static_cast<double>(near) / indices.neighbour_total) /

@@ -1,6 +1,7 @@
 #include "zorvanik-find/picture_fit.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "zorvanik-find/picks.h"
 #include "zorvanik-find/wide_loop.h"
@@ -27,22 +28,46 @@ Totals total(const PairTally::Kind& pairs, Colour&& colour) {
     return totals;
 }
 
-template <typename Colour>
-Totals total(const std::vector<PixelPair>& pairs, Colour&& colour) {
+// packed_distance level by level, which the compiler widens.
+inline int lane_distance(PackedColour a, PackedColour b) {
+    const PackedColour lanes = (a | 0x20820u) - b;
+    const int red = static_cast<int>(lanes & 63) - 32;
+    const int green = static_cast<int>(lanes >> 6 & 63) - 32;
+    const int blue = static_cast<int>(lanes >> 12) - 32;
+    return std::abs(red) + std::abs(green) + std::abs(blue);
+}
+
+Totals totals_of_sums(std::size_t pairs, long distances, long unlike) {
     Totals totals;
-    totals.all = static_cast<long>(pairs.size());
-    long distances = 0;
-    long unlike = 0;
-    for (const PixelPair& pair : pairs) {
-        // Equal values are the same colour through any palette, 0 apart:
-        // added in all the same, not branched around.
-        distances += packed_distance(colour(pair.first), colour(pair.second));
-        unlike += pair.first != pair.second;
-    }
+    totals.all = static_cast<long>(pairs);
     totals.unlike = unlike;
     totals.all_sum = static_cast<double>(distances);
     totals.unlike_sum = totals.all_sum;
     return totals;
+}
+
+// The pairs through a palette and as colour words, each a widened loop:
+// the colours of many pairs are looked up or unpacked at a time. Equal
+// values are the same colour through any palette, 0 apart: added in all
+// the same, not branched around.
+WIDE_LOOP Totals total_through(const std::vector<PixelPair>& pairs, const PackedColour* palette) {
+    long distances = 0;
+    long unlike = 0;
+    for (const PixelPair& pair : pairs) {
+        distances += lane_distance(palette[pair.first & 255], palette[pair.second & 255]);
+        unlike += pair.first != pair.second;
+    }
+    return totals_of_sums(pairs.size(), distances, unlike);
+}
+
+WIDE_LOOP Totals total_direct(const std::vector<PixelPair>& pairs) {
+    long distances = 0;
+    long unlike = 0;
+    for (const PixelPair& pair : pairs) {
+        distances += lane_distance(packed_of_word(pair.first), packed_of_word(pair.second));
+        unlike += pair.first != pair.second;
+    }
+    return totals_of_sums(pairs.size(), distances, unlike);
 }
 
 // The tallies of one kind of pairs: of the first counts[0] pairs, of the
@@ -157,7 +182,9 @@ Totals totals_of(const PairTally::Kind& kind, long sum) {
 
 }  // namespace
 
-PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count) {
+namespace {
+
+PixelPairs sampled_pairs(FileBytes bytes, const Candidate& picture, int count) {
     PixelPairs pairs;
     const int width = picture.width_px;
     const int height = picture.height_px;
@@ -208,6 +235,37 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
     return pairs;
 }
 
+}  // namespace
+
+PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count) {
+    // The last sample made, for the same picture asked for again at once
+    // (as its fit is made again through another palette).
+    struct Sample {
+        const std::uint8_t* data = nullptr;
+        std::size_t size = 0;
+        PictureKind kind = PictureKind::indexed;
+        ByteOffset header = 0;
+        int width_px = 0;
+        int height_px = 0;
+        int count = -1;
+        PixelPairs pairs;
+    };
+    thread_local Sample last;
+    if (last.data != bytes.data() || last.size != bytes.size() || last.kind != picture.kind ||
+        last.header != picture.header || last.width_px != picture.width_px ||
+        last.height_px != picture.height_px || last.count != count) {
+        last = {bytes.data(),
+                bytes.size(),
+                picture.kind,
+                picture.header,
+                picture.width_px,
+                picture.height_px,
+                count,
+                sampled_pairs(bytes, picture, count)};
+    }
+    return last.pairs;
+}
+
 std::vector<PairTally> tallies_of(const PixelPairs& pairs, const std::vector<int>& counts) {
     std::vector<PairTally> tallies(counts.size());
     tally_kind(pairs.across, counts, tallies, &PairTally::across);
@@ -217,7 +275,9 @@ std::vector<PairTally> tallies_of(const PixelPairs& pairs, const std::vector<int
 }
 
 Fit fit_through_palette(const PixelPairs& pairs, const PackedPalette& palette) {
-    return fit_with(pairs, [&](std::uint16_t index) { return palette[index & 255]; });
+    return fit_of(total_through(pairs.across, palette.data()),
+                  total_through(pairs.down, palette.data()),
+                  total_through(pairs.random, palette.data()));
 }
 
 Fit fit_through_palette(const PairTally& pairs, const PackedPalette& palette) {
@@ -250,5 +310,5 @@ void fit_through_columns(const PairTally& pairs, const PaletteColumns& columns,
 }
 
 Fit fit_direct(const PixelPairs& pairs) {
-    return fit_with(pairs, [](std::uint16_t word) { return packed_of_word(word); });
+    return fit_of(total_direct(pairs.across), total_direct(pairs.down), total_direct(pairs.random));
 }
