@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "zorvanik-find/byte_balance.h"
 #include "zorvanik-find/colour_space.h"
 #include "zorvanik-find/direct_reading.h"
 #include "zorvanik-find/listed_chunks.h"
@@ -1019,7 +1020,9 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     }
 
     // A table read as a picture is listed, after the pictures.
-    for (Candidate& candidate : found) candidate.score *= shape_plausibility(candidate);
+    // And so is sound or noise read as one.
+    for (Candidate& candidate : found)
+        candidate.score *= shape_plausibility(candidate) * balance_plausibility(bytes, candidate);
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     // One picture, one line: a candidate mostly inside a better one is the

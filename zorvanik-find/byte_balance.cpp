@@ -1,0 +1,17 @@
+#include "zorvanik-find/byte_balance.h"
+
+#include <algorithm>
+#include <cmath>
+
+double balance_plausibility(FileBytes bytes, const Candidate& picture) {
+    if (picture.kind != PictureKind::indexed) return 1;
+    const ByteOffset end = std::min(picture.end(), static_cast<ByteOffset>(bytes.size()));
+    if (end <= picture.header) return 1;
+    const ByteOffset step = std::max<ByteOffset>(1, (end - picture.header) / 8192);
+    double sum = 0;
+    long count = 0;
+    for (ByteOffset at = picture.header; at < end; at += step, ++count)
+        sum += bytes[static_cast<std::size_t>(at)];
+    const double off_middle = std::abs(sum / static_cast<double>(count) - 127.5);
+    return std::clamp(off_middle / balanced_mean_reach, 0.3, 1.0);
+}
