@@ -45,6 +45,9 @@ constexpr ByteOffset largest_listed_picture = 4 << 20;
 constexpr double palette_weight = 0.5;
 // And how much it counts that a palette ends where the picture's indices do.
 constexpr double range_fit_weight = 0.3;
+// What it costs a palette to start where no listed part does, in a file
+// that lists its parts.
+constexpr double unlisted_palette_cost = 0.2;
 // A listed part of at most this many bytes may be a palette on its own.
 constexpr ByteOffset palette_part_bytes = 1024;
 // The last, widest palette search is for pictures that score at least
@@ -634,8 +637,13 @@ void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const Palet
         if (offset < picture.end() && offset + 2 * match.entries_used > picture.header) continue;
         const double plausibility =
             palette_plausibility(measure_palette(bytes, offset, match.entries_used));
+        // Where the file lists its parts, a palette mostly is one.
+        const bool part_start = std::binary_search(
+            chunks.begin(), chunks.end(), ListedChunk{offset, offset, false},
+            [](const ListedChunk& a, const ListedChunk& b) { return a.first < b.first; });
+        const double unlisted = !chunks.empty() && !part_start ? unlisted_palette_cost : 0.0;
         const double value =
-            match.value() + palette_weight * plausibility +
+            match.value() + palette_weight * plausibility - unlisted +
             range_fit_weight *
                 (palette_ends_with_range(bytes, chunks, offset, match.entries_used) ? 1.0 : 0.0);
         if (value > best_value) {
