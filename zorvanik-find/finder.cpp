@@ -371,19 +371,42 @@ double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, i
     return sum;
 }
 
+// stacked_row_distance for one picture's pixels and the distance between
+// two of them, each stretch and width measured once: the widths sought
+// around a period, the width over a grown stretch and the widths that
+// divide a listed part come back to the same stretches at the same widths.
+template <typename Distance>
+class RowMeasure {
+  public:
+    RowMeasure(int pixel_bytes, Distance& apart) : pixel_bytes_(pixel_bytes), apart_(apart) {}
+    double operator()(ByteOffset first, ByteOffset end, int width) {
+        const std::array<ByteOffset, 3> key{first, end, width};
+        const auto known = measured_.find(key);
+        if (known != measured_.end()) return known->second;
+        const double distance = stacked_row_distance(first, end, pixel_bytes_, width, apart_);
+        measured_.emplace(key, distance);
+        return distance;
+    }
+
+  private:
+    int pixel_bytes_;
+    Distance& apart_;
+    std::map<std::array<ByteOffset, 3>, double> measured_;
+};
+
 struct WidthDistance {
     int width_px;
     double distance;
 };
 
 // The widths around `around`, those whose rows are closest first.
-template <typename Distance>
-std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes,
-                                                  int around, Distance&& apart) {
+template <typename Measure>
+std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset end, int around,
+                                                  Measure& rows) {
     std::vector<WidthDistance> widths;
     for (int width = std::max(smallest_width_px, around - 4);
          width <= std::min(largest_width_px, around + 4); ++width) {
-        widths.push_back({width, stacked_row_distance(first, end, pixel_bytes, width, apart)});
+        widths.push_back({width, rows(first, end, width)});
     }
     std::sort(widths.begin(), widths.end(), [](const WidthDistance& a, const WidthDistance& b) {
         return a.distance < b.distance;
@@ -397,16 +420,16 @@ std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset e
 // well beyond where its rows were first seen to repeat may be another
 // picture's rows, and a wrong width read at a multiple of the right one (or
 // a half) is closer one row on than the right one only by chance.
-template <typename Distance>
-int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int pixel_bytes,
-                       int width, Likeness likeness, Distance&& apart) {
+template <typename Measure>
+int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int width,
+                       Likeness likeness, Measure& rows) {
     const int measured = best_period_over(bytes, first, end, likeness, 4);
     int best = width;
-    double best_distance = stacked_row_distance(first, end, pixel_bytes, width, apart);
+    double best_distance = rows(first, end, width);
     for (int base : {width, measured}) {
         for (int tried : {base, 2 * base, base / 2, 3 * base, base / 3}) {
             if (tried < smallest_width_px || tried > largest_width_px || tried == width) continue;
-            const double distance = stacked_row_distance(first, end, pixel_bytes, tried, apart);
+            const double distance = rows(first, end, tried);
             if (distance < best_distance) {
                 best_distance = distance;
                 best = tried;
@@ -704,6 +727,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         return distances(bytes[static_cast<std::size_t>(a)], bytes[static_cast<std::size_t>(b)]);
     };
     auto colour_alike = [&](ByteOffset a, ByteOffset b) { return distance_of(a, b) <= 6; };
+    RowMeasure measure_rows(1, distance_of);
     const RowRules rules{colour_alike, same_byte, [&](ByteOffset at) {
                              return bytes[static_cast<std::size_t>(at)] < choice.entries_used;
                          }};
@@ -715,8 +739,8 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // grown to more than twice that is measured again.
     const bool grown =
         grown_end - by_colour.header > (window_end + region.period_bytes - region.first);
-    const int remeasured = grown ? width_over_stretch(bytes, by_colour.header, grown_end, 1, width,
-                                                      Likeness::index, distance_of)
+    const int remeasured = grown ? width_over_stretch(bytes, by_colour.header, grown_end, width,
+                                                      Likeness::index, measure_rows)
                                  : width;
     if (remeasured != width) {
         // The rows again at that width, around the middle of the stretch;
@@ -741,7 +765,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // The width to the pixel over the whole picture, and its rows at that
     // width when it differs.
     const std::vector<WidthDistance> widths = widths_by_row_distance(
-        by_colour.header, std::min<ByteOffset>(by_colour.end, bytes.size()), 1, width, distance_of);
+        by_colour.header, std::min<ByteOffset>(by_colour.end, bytes.size()), width, measure_rows);
     if (widths.front().width_px != width) {
         by_colour = find_row_span(bytes, PixelGrid{0, 1, widths.front().width_px}, region.first,
                                   window_end, reach, rules);
@@ -755,10 +779,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // Where the directory lists the picture's start, that is where it
     // starts: width and height fields found near it are another part's.
     const bool listed_start =
-        fit_to_listed_chunk(bytes, chunks, widths, picture, colour_alike,
-                            [&](ByteOffset from, ByteOffset to, int row_width) {
-                                return stacked_row_distance(from, to, 1, row_width, distance_of);
-                            });
+        fit_to_listed_chunk(bytes, chunks, widths, picture, colour_alike, measure_rows);
     choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs), palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
     // The closer looks below are for pictures that look like pictures, and
@@ -813,15 +834,16 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         return packed_distance(packed_of_word(word_at(bytes, static_cast<std::size_t>(a))),
                                packed_of_word(word_at(bytes, static_cast<std::size_t>(b))));
     };
+    RowMeasure measure_rows(2, distance_of);
     const ByteOffset words_first = region.first + ((region.first - base) & 1);
     std::vector<WidthDistance> widths =
-        widths_by_row_distance(words_first, words_end, 2, width, distance_of);
+        widths_by_row_distance(words_first, words_end, width, measure_rows);
     // The bytes' period may be a fraction of the row's, or rows apart; the
     // colours' own period over the stretch is tried too.
     const int measured = best_period_over(bytes, words_first, words_end, Likeness::colour, 8);
     if (measured >= smallest_width_px && std::abs(measured - width) > 4) {
         std::vector<WidthDistance> around =
-            widths_by_row_distance(words_first, words_end, 2, measured, distance_of);
+            widths_by_row_distance(words_first, words_end, measured, measure_rows);
         if (around.front().distance < widths.front().distance) widths = std::move(around);
     }
     width = widths.front().width_px;
@@ -846,11 +868,8 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
             made.width_px * made.height_px < smallest_picture_px) {
             return false;
         }
-        const bool listed_start = fit_to_listed_chunk(
-            bytes, chunks, row_widths, made, alike,
-            [&](ByteOffset from, ByteOffset to, int row_width) {
-                return stacked_row_distance(from, to, 2, row_width, distance_of);
-            });
+        const bool listed_start =
+            fit_to_listed_chunk(bytes, chunks, row_widths, made, alike, measure_rows);
         if (!listed_start) snap_to_size_fields(bytes, made);
         const Fit fit = fit_direct(sample_pixel_pairs(bytes, made, full_pairs));
         // Colour words carry their own colours: as plausible as a good palette.
@@ -861,8 +880,8 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     bool made = picture_of_rows(rows, widths, picture);
     const ByteOffset grown_end = std::min<ByteOffset>(rows.end, bytes.size());
     const bool grown = grown_end - rows.header > (words_end - region.first);
-    const int remeasured = grown ? width_over_stretch(bytes, rows.header, grown_end, 2, width,
-                                                      Likeness::colour, distance_of)
+    const int remeasured = grown ? width_over_stretch(bytes, rows.header, grown_end, width,
+                                                      Likeness::colour, measure_rows)
                                  : width;
     if (remeasured != width) {
         // The rows at that width, around the middle of the stretch; kept
@@ -871,9 +890,8 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         const RowSpan wider =
             find_row_span(bytes, PixelGrid{base, 2, remeasured}, middle - 4 * remeasured,
                           middle + 4 * remeasured, reach, rules);
-        const std::vector<WidthDistance> wider_widths =
-            widths_by_row_distance(wider.header, std::min<ByteOffset>(wider.end, bytes.size()), 2,
-                                   remeasured, distance_of);
+        const std::vector<WidthDistance> wider_widths = widths_by_row_distance(
+            wider.header, std::min<ByteOffset>(wider.end, bytes.size()), remeasured, measure_rows);
         Candidate other;
         if (picture_of_rows(wider, wider_widths, other) && (!made || other.score > picture.score)) {
             picture = other;
