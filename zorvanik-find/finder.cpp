@@ -52,7 +52,7 @@ constexpr double unlisted_palette_cost = 0.2;
 constexpr ByteOffset palette_part_bytes = 1024;
 // The last, widest palette search is for pictures that score at least
 // this through the first palette chosen.
-constexpr double worth_a_closer_look = 0.3;
+constexpr double worth_a_closer_look = 0.2;
 // Where it looks: this many bytes either side of each of the most
 // plausible palette candidates, and this many before and after the picture.
 constexpr ByteOffset place_sweep = 2;
