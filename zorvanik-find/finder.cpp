@@ -580,7 +580,10 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
             if (pixels % other != 0 || pixels / other < smallest_height_px || other == width)
                 continue;
             const double distance = row_distance(part.first, span_end, other);
-            const bool near = std::abs(other - found_width) <= 4;
+            // (A half or a third of the width found is as near: rows two or
+            // three apart line up too.)
+            const bool near = std::abs(other - found_width) <= 4 ||
+                              (found_width % other == 0 && found_width / other <= 3);
             if (distance < (near ? bar : much_closer_rows * best)) {
                 best = distance;
                 bar = much_closer_rows * best;
