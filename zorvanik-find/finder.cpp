@@ -696,10 +696,19 @@ struct CloserLooks {
 };
 
 // The indexed picture that a region of repeating bytes holds, if any.
+// With `within`, its rows are sought inside that listed part only.
 bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                         const PeriodScanSettings& settings, PaletteBook& palettes,
                         const TopBitMap& top_bits, const std::vector<ListedChunk>& chunks,
-                        CloserLooks& looks, Effort closer_look, Candidate& picture) {
+                        CloserLooks& looks, Effort closer_look, Candidate& picture,
+                        const ListedChunk* within = nullptr) {
+    // (The rows' search reads no further than the end of the bytes it is
+    // given, and takes no pixel before the floor.)
+    const FileBytes row_bytes = within == nullptr
+                                    ? bytes
+                                    : bytes.first(static_cast<std::size_t>(std::clamp<ByteOffset>(
+                                          within->end, 0, static_cast<ByteOffset>(bytes.size()))));
+    const ByteOffset floor = within == nullptr ? 0 : within->first;
     const ByteOffset window_end = region.last + settings.window_pixels;
     int width =
         best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
@@ -732,10 +741,11 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     auto colour_alike = [&](ByteOffset a, ByteOffset b) { return distance_of(a, b) <= 6; };
     RowMeasure measure_rows(1, distance_of);
     const RowRules rules{colour_alike, same_byte, [&](ByteOffset at) {
-                             return bytes[static_cast<std::size_t>(at)] < choice.entries_used;
+                             return at >= floor &&
+                                    bytes[static_cast<std::size_t>(at)] < choice.entries_used;
                          }};
     RowSpan by_colour =
-        find_row_span(bytes, PixelGrid{0, 1, width}, region.first, window_end, reach, rules);
+        find_row_span(row_bytes, PixelGrid{0, 1, width}, region.first, window_end, reach, rules);
     if (by_colour.height_px < smallest_height_px) return false;
     const ByteOffset grown_end = std::min<ByteOffset>(by_colour.end, bytes.size());
     // The width was measured where the rows were seen to repeat; a stretch
@@ -750,7 +760,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         // kept when they make the better picture.
         const ByteOffset middle = (by_colour.header + grown_end) / 2;
         const RowSpan other =
-            find_row_span(bytes, PixelGrid{0, 1, remeasured}, middle - 2 * remeasured,
+            find_row_span(row_bytes, PixelGrid{0, 1, remeasured}, middle - 2 * remeasured,
                           middle + 2 * remeasured, reach, rules);
         auto score_of = [&](const RowSpan& rows, int row_width) {
             const Candidate rough{
@@ -770,7 +780,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     const std::vector<WidthDistance> widths = widths_by_row_distance(
         by_colour.header, std::min<ByteOffset>(by_colour.end, bytes.size()), width, measure_rows);
     if (widths.front().width_px != width) {
-        by_colour = find_row_span(bytes, PixelGrid{0, 1, widths.front().width_px}, region.first,
+        by_colour = find_row_span(row_bytes, PixelGrid{0, 1, widths.front().width_px}, region.first,
                                   window_end, reach, rules);
         if (by_colour.height_px < smallest_height_px) return false;
     }
@@ -1003,7 +1013,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         });
         if (!filled && period >= smallest_width_px && period <= largest_width_px &&
             indexed_picture_of(bytes, region_of(period), settings, palettes, top_bits, chunks,
-                               looks, Effort::full, picture) &&
+                               looks, Effort::full, picture, &part) &&
             in_part(picture)) {
             found.push_back(picture);
         }
