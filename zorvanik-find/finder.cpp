@@ -820,9 +820,15 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
 
 // The direct-colour picture that a region of repeating bytes holds, if its
 // high bytes all have bit 15 clear.
+// With `within`, its rows are sought inside that listed part only.
 bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
                        const PeriodScanSettings& settings, const std::vector<ListedChunk>& chunks,
-                       Candidate& picture) {
+                       Candidate& picture, const ListedChunk* within = nullptr) {
+    const FileBytes row_bytes = within == nullptr
+                                    ? bytes
+                                    : bytes.first(static_cast<std::size_t>(std::clamp<ByteOffset>(
+                                          within->end, 0, static_cast<ByteOffset>(bytes.size()))));
+    const ByteOffset floor = within == nullptr ? 0 : within->first;
     if (region.period_bytes % 2 != 0 || region.period_bytes < 2 * smallest_width_px) return false;
     const ByteOffset window_end = region.last + settings.window_pixels;
     // The region's first window may reach back into other data, so a few
@@ -868,8 +874,9 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     auto alike = [&](ByteOffset a, ByteOffset b) {
         return word_distance(word_of(a), word_of(b)) <= 6;
     };
-    const RowRules rules{alike, alike,
-                         [&](ByteOffset at) { return bytes[static_cast<std::size_t>(at)] < 0x80; }};
+    const RowRules rules{alike, alike, [&](ByteOffset at) {
+                             return at >= floor && bytes[static_cast<std::size_t>(at)] < 0x80;
+                         }};
     // The picture those rows make, scored; false when too small for one.
     auto picture_of_rows = [&](RowSpan rows, const std::vector<WidthDistance>& row_widths,
                                Candidate& made) {
@@ -889,7 +896,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         made.score = picture_score(made, fit, 0.8);
         return true;
     };
-    const RowSpan rows = find_row_span(bytes, grid, region.first, window_end, reach, rules);
+    const RowSpan rows = find_row_span(row_bytes, grid, region.first, window_end, reach, rules);
     bool made = picture_of_rows(rows, widths, picture);
     const ByteOffset grown_end = std::min<ByteOffset>(rows.end, bytes.size());
     const bool grown = grown_end - rows.header > (words_end - region.first);
@@ -901,7 +908,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         // when they make the better picture.
         const ByteOffset middle = rows.header + (grown_end - rows.header) / 4 * 2;
         const RowSpan wider =
-            find_row_span(bytes, PixelGrid{base, 2, remeasured}, middle - 4 * remeasured,
+            find_row_span(row_bytes, PixelGrid{base, 2, remeasured}, middle - 4 * remeasured,
                           middle + 4 * remeasured, reach, rules);
         const std::vector<WidthDistance> wider_widths = widths_by_row_distance(
             wider.header, std::min<ByteOffset>(wider.end, bytes.size()), remeasured, measure_rows);
@@ -1030,7 +1037,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
                    c.score >= 0.25;
         });
         if (!words_found && words >= smallest_width_px && words <= largest_width_px &&
-            direct_picture_of(bytes, region_of(2 * words), settings, chunks, picture) &&
+            direct_picture_of(bytes, region_of(2 * words), settings, chunks, picture, &part) &&
             in_part(picture)) {
             found.push_back(picture);
         }
