@@ -76,15 +76,28 @@ TEST(Finder, ZeroPaddingBeforeAFlatTopIsNoPartOfThePicture) {
     expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 176, 120});
 }
 
-// Zero padding before a picture whose first rows are flat in the colour of
-// index 0: the rows cannot tell where it starts, the file's directory can.
-TEST(Finder, TheDirectoryTellsWhereAPictureWithoutEdgesStarts) {
+// Where the directory lists a picture, it starts where it is listed: after
+// zero padding when its first rows are flat in the colour of index 0 (the
+// rows cannot tell where it starts), in either byte order, and also when a
+// width and height lie a byte before it (another part's numbers, or the
+// last bytes of the part before).
+TEST(Finder, TheDirectoryTellsWhereAPictureStarts) {
     const Scene scene = draw_scene(176, 120, 5);
     const Palette palette = palette_for(scene, 200, 5);
-    std::vector<std::uint8_t> pixels = indexed_pixels(scene, palette, 200);
-    std::fill(pixels.begin(), pixels.begin() + 176 * 12, std::uint8_t{0});
-    for (const bool little : {true, false}) {
-        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+    const std::vector<std::uint8_t> pixels = indexed_pixels(scene, palette, 200);
+    std::vector<std::uint8_t> flat_top = pixels;
+    std::fill(flat_top.begin(), flat_top.begin() + 176 * 12, std::uint8_t{0});
+    struct Case {
+        const char* what;
+        const std::vector<std::uint8_t>& pixels;
+        std::vector<std::uint8_t> unlisted;  // after the noise, before the picture
+        bool little;
+    };
+    for (const Case& c :
+         {Case{"padding, little-endian", flat_top, std::vector<std::uint8_t>(454, 0), true},
+          Case{"padding, big-endian", flat_top, std::vector<std::uint8_t>(454, 0), false},
+          Case{"size fields", pixels, {176, 0, 120, 0, 0x5A}, true}}) {
+        SCOPED_TRACE(c.what);
         Builder file;
         file.add_text("GAMEDATA");
         const std::int64_t directory = file.size();
@@ -92,8 +105,8 @@ TEST(Finder, TheDirectoryTellsWhereAPictureWithoutEdgesStarts) {
         const std::int64_t palette_offset = file.add_palette(palette);
         const std::int64_t noise = file.size();
         file.add_noise(3000, 5);
-        file.add_zeros(454);
-        const std::int64_t header = file.add_indexed(pixels);
+        file.add_bytes(c.unlisted);
+        const std::int64_t header = file.add_indexed(c.pixels);
         const std::int64_t sound = file.size();
         file.add_sound(4000, 5);
         file.write_directory(directory,
@@ -101,36 +114,9 @@ TEST(Finder, TheDirectoryTellsWhereAPictureWithoutEdgesStarts) {
                               {noise, noise + 3000},
                               {header, sound},
                               {sound, file.size()}},
-                             little);
+                             c.little);
         expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 176, 120});
     }
-}
-
-// Where the directory lists a picture, its start is the listed one, also
-// when a width and height lie a byte before it (another part's numbers, or
-// the part before's last bytes).
-TEST(Finder, TheListedStartBeatsSizeFieldsNearIt) {
-    const Scene scene = draw_scene(150, 90, 7);
-    const Palette palette = palette_for(scene, 256, 7);
-    Builder file;
-    file.add_text("GAMEDATA");
-    const std::int64_t directory = file.size();
-    file.add_zeros(4 * 16);
-    const std::int64_t palette_offset = file.add_palette(palette);
-    const std::int64_t noise = file.size();
-    file.add_noise(1000, 7);
-    // The width and height, little-endian, and one more byte.
-    file.add_bytes({150, 0, 90, 0, 0x5A});
-    const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 256));
-    const std::int64_t sound = file.size();
-    file.add_sound(4000, 7);
-    file.write_directory(directory,
-                         {{palette_offset, palette_offset + 512},
-                          {noise, noise + 1000},
-                          {header, sound},
-                          {sound, file.size()}},
-                         true);
-    expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 150, 90});
 }
 
 // Two pictures of one width, one right after the other, line up row under
