@@ -9,6 +9,7 @@
 #include "zorvanik-find/byte_balance.h"
 #include "zorvanik-find/colour_space.h"
 #include "zorvanik-find/direct_reading.h"
+#include "zorvanik-find/first_seen_order.h"
 #include "zorvanik-find/listed_chunks.h"
 #include "zorvanik-find/palette_match.h"
 #include "zorvanik-find/palette_scan.h"
@@ -807,7 +808,10 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         picture = seen->second.picture;
         choice = seen->second.choice;
     } else {
-        if (!listed_start) snap_to_size_fields(bytes, picture);
+        if (!listed_start) {
+            snap_to_size_fields(bytes, picture);
+            snap_to_first_seen_order(bytes, picture);
+        }
         if (likely) {
             choose_last_palette(bytes, top_bits, palettes, chunks, picture, choice);
             looks.done.emplace(key, CloserLooks::Result{picture, choice});
