@@ -58,7 +58,7 @@ constexpr double worth_a_closer_look = 0.2;
 // plausible palette candidates, and this many before and after the picture.
 constexpr ByteOffset place_sweep = 2;
 constexpr ByteOffset nearby_bytes = 1024;
-constexpr std::size_t swept_candidates = 256;
+constexpr std::size_t swept_candidates = 64;
 
 // Larger pictures are likelier real: a few hundred bytes can line up by
 // chance, tens of thousands hardly.
