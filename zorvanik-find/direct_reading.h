@@ -10,3 +10,9 @@
 // have, and those at the other often do not; false else, also for an odd
 // width or fewer than 8 pixels a row.
 bool direct_reading_of(FileBytes bytes, const Candidate& indexed, Candidate& words);
+
+// Which parity of the bytes from `first` to `end` holds colour words' high
+// bytes: 0 or 1 (from `first`) when all the bytes at it have their top bit
+// clear and at least a tenth of those at the other do not, else -1. Told
+// from a few thousand byte pairs spread over the stretch.
+int high_byte_parity(FileBytes bytes, ByteOffset first, ByteOffset end);

@@ -1031,10 +1031,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         // And as colour words, at the period of their colours, unless a
         // direct-colour picture found starts with it at that width (or its
         // bytes at neither parity are all high bytes of colour words).
-        Candidate as_indexed{PictureKind::indexed, -1, part.first, 16, 0, 0};
-        as_indexed.height_px = static_cast<int>(std::min<ByteOffset>(length / 16, 1 << 30));
-        Candidate as_words;
-        if (!direct_reading_of(bytes, as_indexed, as_words)) continue;
+        if (high_byte_parity(bytes, part.first, part.end) < 0) continue;
         const int words = best_period_over(bytes, part.first, part.end, Likeness::colour, 8);
         const bool words_found = std::any_of(found.begin(), found.end(), [&](const Candidate& c) {
             return c.kind == PictureKind::direct && c.header == part.first && c.width_px == words &&

@@ -488,14 +488,14 @@ bool palette_ends_with_range(FileBytes bytes, const std::vector<ListedChunk>& ch
     if (entries_used >= 256 || range_end > size) return false;
     if (word_at(bytes, static_cast<std::size_t>(range_end - 2)) == 0) return false;
     const ByteOffset palette_end = offset + 512;
+    // The part the palette starts, if any.
+    const auto part = std::lower_bound(
+        chunks.begin(), chunks.end(), offset,
+        [](const ListedChunk& chunk, ByteOffset value) { return chunk.first < value; });
+    const ByteOffset part_end = part != chunks.end() && part->first == offset ? part->end : -1;
     for (int unused = 0; unused <= unused_colours && entries_used + unused <= 256; ++unused) {
         const ByteOffset colours_end = range_end + 2 * unused;
-        if (colours_end >= size) return true;
-        const bool part_ends =
-            std::any_of(chunks.begin(), chunks.end(), [&](const ListedChunk& chunk) {
-                return chunk.first == offset && chunk.end == colours_end;
-            });
-        if (part_ends) return true;
+        if (colours_end >= size || colours_end == part_end) return true;
         const ByteOffset rest_end = std::min({size, palette_end, colours_end + 16});
         bool none = true;
         for (ByteOffset at = colours_end; at + 1 < rest_end && none; at += 2)

@@ -52,8 +52,9 @@ class PaletteJudge {
 // Whether the palette at `offset` ends where a picture's range of indices
 // does: its last used entry is a colour, and the words after it, or after
 // up to 16 more colours that the picture happens not to use, are none (0
-// words, the unused rest of a palette of fewer colours), or a part that
-// `chunks` lists ends there, or the file does. A palette of about as many
+// words, the unused rest of a palette of fewer colours), or the part of
+// `chunks` (in file order) that the palette starts ends there, or the file
+// does. A palette of about as many
 // colours as the picture uses is likelier its own than one that goes on (a
 // longer ramp, or the same palette read a few entries on, whose last
 // entries are that 0 rest).

@@ -60,8 +60,8 @@ TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
     for (int entry = 0; entry < 12; ++entry) put_word(at_end + 2 * entry, 0x2000 + entry);
     // (A part that ends where a palette read from inside it would end is
     // no end of that palette.)
-    const std::vector<ListedChunk> chunks{{short_part, short_part + 24, true},
-                                          {ramp - 64, ramp + 24, true}};
+    const std::vector<ListedChunk> chunks{{ramp - 64, ramp + 24, true},
+                                          {short_part, short_part + 24, true}};
     struct Case {
         ByteOffset offset;
         int entries_used;
