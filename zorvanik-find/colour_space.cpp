@@ -2,25 +2,29 @@
 
 #include <algorithm>
 
+namespace {
+
+// Entry `entry` of the palette at `offset`; words past the file's end read 0.
+std::uint16_t palette_word(FileBytes bytes, ByteOffset offset, std::size_t entry) {
+    const auto high_at = static_cast<std::size_t>(offset) + 2 * entry;
+    const unsigned high = high_at < bytes.size() ? bytes[high_at] : 0;
+    const unsigned low = high_at + 1 < bytes.size() ? bytes[high_at + 1] : 0;
+    return static_cast<std::uint16_t>(high << 8 | low);
+}
+
+}  // namespace
+
 PaletteLevels palette_levels_at(FileBytes bytes, ByteOffset offset) {
     PaletteLevels palette{};
-    for (std::size_t entry = 0; entry < palette.size(); ++entry) {
-        const auto high_at = static_cast<std::size_t>(offset) + 2 * entry;
-        const unsigned high = high_at < bytes.size() ? bytes[high_at] : 0;
-        const unsigned low = high_at + 1 < bytes.size() ? bytes[high_at + 1] : 0;
-        palette[entry] = levels_of_word(static_cast<std::uint16_t>(high << 8 | low));
-    }
+    for (std::size_t entry = 0; entry < palette.size(); ++entry)
+        palette[entry] = levels_of_word(palette_word(bytes, offset, entry));
     return palette;
 }
 
 PackedPalette packed_palette_at(FileBytes bytes, ByteOffset offset) {
     PackedPalette palette{};
-    for (std::size_t entry = 0; entry < palette.size(); ++entry) {
-        const auto high_at = static_cast<std::size_t>(offset) + 2 * entry;
-        const unsigned high = high_at < bytes.size() ? bytes[high_at] : 0;
-        const unsigned low = high_at + 1 < bytes.size() ? bytes[high_at + 1] : 0;
-        palette[entry] = packed_of_word(static_cast<std::uint16_t>(high << 8 | low));
-    }
+    for (std::size_t entry = 0; entry < palette.size(); ++entry)
+        palette[entry] = packed_of_word(palette_word(bytes, offset, entry));
     return palette;
 }
 
