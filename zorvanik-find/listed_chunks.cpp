@@ -96,6 +96,47 @@ void find_size_field(FileBytes bytes, Table& table) {
     table.slack = best_slack;
 }
 
+// Whether a field between a table's offsets rises with them, lying between
+// each offset and the next: then the entries are every few numbers of a
+// longer list of rising offsets (of the frames of a sound, say), whose
+// parts are a few bytes each, and no directory. (Unless each such number
+// lies a few bytes before the next offset: that is where each part ends,
+// before the padding that aligns the next.)
+bool rises_between_entries(FileBytes bytes, const Table& table) {
+    constexpr std::uint32_t padding = 16;
+    for (int field = 4; field < table.stride; field += 4) {
+        bool between = true;
+        bool ends = true;
+        for (int i = 0; i + 1 < table.count && between; ++i) {
+            const ByteOffset entry = table.first + static_cast<ByteOffset>(i) * table.stride;
+            const std::uint32_t offset = number_at(bytes, entry, table.little);
+            const std::uint32_t value = number_at(bytes, entry + field, table.little);
+            const std::uint32_t next = number_at(bytes, entry + table.stride, table.little);
+            between = offset < value && value < next;
+            ends = ends && next - value <= padding;
+        }
+        if (between && !ends) return true;
+    }
+    return false;
+}
+
+// Whether a table of offsets alone leaves most of the file after its last
+// part unlisted: the last part, which runs to the end of the file, would be
+// many times longer than any other. A directory lists the file's parts up
+// to its end; a table of offsets of the frames of one part need not.
+bool stops_short(FileBytes bytes, const Table& table) {
+    constexpr ByteOffset longest_last_part = 4;  // times the longest other
+    ByteOffset longest = 0;
+    for (int i = 0; i + 1 < table.count; ++i) {
+        const ByteOffset entry = table.first + static_cast<ByteOffset>(i) * table.stride;
+        longest =
+            std::max<ByteOffset>(longest, number_at(bytes, entry + table.stride, table.little) -
+                                              number_at(bytes, entry, table.little));
+    }
+    const ByteOffset last = number_at(bytes, table.end() - table.stride, table.little);
+    return static_cast<ByteOffset>(bytes.size()) - last > longest_last_part * longest;
+}
+
 // The tables whose offset fields lie in [from, to).
 void tables_in(FileBytes bytes, ByteOffset from, ByteOffset to, double starts,
                std::vector<Table>& tables) {
@@ -141,7 +182,8 @@ void tables_in(FileBytes bytes, ByteOffset from, ByteOffset to, double starts,
                     // Offsets alone only where directories lie, and more of them.
                     const bool placed =
                         table.first < table_zone_bytes || table.first >= size - table_zone_bytes;
-                    if (!placed || table.count < std::max(fewest_unsized, fewest_offsets_only))
+                    if (!placed || table.count < std::max(fewest_unsized, fewest_offsets_only) ||
+                        rises_between_entries(bytes, table) || stops_short(bytes, table))
                         continue;
                 } else if (table.count < fewest_sized) {
                     continue;

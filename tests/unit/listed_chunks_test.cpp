@@ -112,4 +112,37 @@ TEST(ListedChunks, NoneInDataThatMerelyRises) {
               "");
 }
 
+// A table of offsets of a part's frames at the start of a file is no
+// directory: read at every fourth number when some of its steps are too
+// small for parts, every number rises between its entries; and its
+// offsets stop long before the file's end. Offsets that each come with the
+// end of their part, a few bytes of padding before the next, are one.
+TEST(ListedChunks, OffsetsOfFramesAreNoDirectory) {
+    auto offsets_at_start = [](const std::vector<std::uint32_t>& offsets) {
+        std::mt19937 random(3);
+        std::vector<std::uint8_t> bytes(200000);
+        for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+        for (std::size_t k = 0; k < offsets.size(); ++k)
+            put_number(bytes, 16 + 4 * k, offsets[k], false);
+        return bytes;
+    };
+    std::vector<std::uint32_t> small_steps;
+    for (std::uint32_t k = 0, offset = 900; k < 40; ++k, offset += k % 5 == 0 ? 2 : 5000)
+        small_steps.push_back(offset);
+    EXPECT_EQ(listed(find_listed_chunks(offsets_at_start(small_steps))), "");
+
+    std::vector<std::uint32_t> short_of_the_end;
+    for (std::uint32_t k = 0; k < 30; ++k) short_of_the_end.push_back(900 + 1000 * k);
+    EXPECT_EQ(listed(find_listed_chunks(offsets_at_start(short_of_the_end))), "");
+
+    std::vector<std::uint32_t> starts_and_ends;
+    for (std::uint32_t k = 0; k < 8; ++k) {
+        starts_and_ends.push_back(1000 + 24000 * k);
+        starts_and_ends.push_back(1000 + 24000 * k + 23997);
+    }
+    EXPECT_EQ(listed(find_listed_chunks(offsets_at_start(starts_and_ends))),
+              "1000-25000? 25000-49000? 49000-73000? 73000-97000? 97000-121000? "
+              "121000-145000? 145000-169000? 169000-200000? ");
+}
+
 }  // namespace
