@@ -925,6 +925,19 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     return made;
 }
 
+// Whether a candidate holds a better one whole, as more rows of the same
+// picture (the same kind, width and palette; the piece's rows may start at
+// another column), and looks nearly as good over all of them: the better
+// one is a piece of it, found from a window inside it.
+bool holds_as_well(const Candidate& whole, const Candidate& piece) {
+    constexpr double nearly_as_good = 0.95;
+    return whole.kind == piece.kind && whole.width_px == piece.width_px &&
+           whole.palette_offset == piece.palette_offset && whole.header <= piece.header &&
+           piece.end() <= whole.end() && whole.byte_count() > piece.byte_count() &&
+           (piece.header - whole.header) % whole.bytes_per_pixel() == 0 &&
+           whole.score >= nearly_as_good * piece.score;
+}
+
 }  // namespace
 
 std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report) {
@@ -1078,10 +1091,15 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     std::vector<Candidate> kept;
     for (Candidate candidate : found) {
         bool shadowed = false;
-        for (const Candidate& better : kept) {
+        for (Candidate& better : kept) {
             const ByteOffset shared =
                 std::min(candidate.end(), better.end()) - std::max(candidate.header, better.header);
             if (shared <= 0) continue;
+            if (holds_as_well(candidate, better)) {
+                better = candidate;
+                shadowed = true;
+                break;
+            }
             if (shared * 2 > candidate.byte_count()) {
                 shadowed = true;
                 break;
