@@ -963,7 +963,8 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         ByteOffset first;
         ByteOffset end;
         int row_bytes;
-        bool picture;  // a picture found there, not only a region looked at
+        bool picture;        // a picture found there, not only a region looked at
+        bool words = false;  // looked at as colour words
     };
     // Whether a period is that row length seen again: the same give or take
     // a slant, or rows two or three apart.
@@ -984,7 +985,23 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
             if (region.first < span.first || core_end > span.end) return false;
             return span.picture || same_rows(region.period_bytes, span.row_bytes);
         });
-        if (known) continue;
+        if (known) {
+            // Colour words read as indexed pixels are a picture too, twice
+            // as wide, grown over other data there; where the region holds
+            // colour words, they are measured as such once.
+            const bool words_known =
+                std::any_of(looked_at.begin(), looked_at.end(), [&](const Looked& span) {
+                    return region.first >= span.first && core_end <= span.end && span.words;
+                });
+            Candidate picture;
+            if (!words_known && direct_picture_of(bytes, region, settings, chunks, picture)) {
+                found.push_back(picture);
+                looked_at.push_back({picture.header, picture.end(),
+                                     picture.width_px * picture.bytes_per_pixel(),
+                                     picture.score >= 0.25, true});
+            }
+            continue;
+        }
         const std::size_t found_before = found.size();
         Candidate picture;
         if (region.period_bytes <= largest_width_px &&
@@ -995,14 +1012,14 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         if (direct_picture_of(bytes, region, settings, chunks, picture)) found.push_back(picture);
         // What this region came to (or, when nothing, its own stretch) need
         // not be looked at again from a region inside it.
-        looked_at.push_back({region.first, core_end, region.period_bytes, false});
+        looked_at.push_back({region.first, core_end, region.period_bytes, false, true});
         for (std::size_t k = found_before; k < found.size(); ++k) {
             // Only a likely picture hides other readings of its bytes: an
             // unlikely one may be other data grown into a picture.
             if (found[k].score < 0.25) continue;
             looked_at.push_back({found[k].header, found[k].end(),
                                  found[k].width_px * found[k].bytes_per_pixel(),
-                                 found[k].score >= 0.25});
+                                 found[k].score >= 0.25, found[k].kind == PictureKind::direct});
         }
         // Regions come in file order: spans far behind can no longer hold one.
         std::erase_if(looked_at, [&](const Looked& span) { return span.end < region.first; });
