@@ -59,6 +59,9 @@ constexpr double worth_a_closer_look = 0.2;
 constexpr ByteOffset place_sweep = 2;
 constexpr ByteOffset nearby_bytes = 1024;
 constexpr std::size_t swept_candidates = 64;
+// The black entries this many bytes either side of the palette chosen are
+// tried as its start too.
+constexpr ByteOffset black_reach = 16;
 
 // Larger pictures are likelier real: a few hundred bytes can line up by
 // chance, tens of thousands hardly.
@@ -645,6 +648,19 @@ void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const Palet
     std::vector<ByteOffset> offsets{choice.offset, choice.offset - 2, choice.offset + 2};
     const PaletteMatch wide = judge.best_among(top_bits, palette_places(palettes, picture));
     if (wide.offset >= 0) offsets.push_back(wide.offset);
+    // A palette's words tell where it starts only to a few entries when
+    // other words that could be colours lie around it; many palettes start
+    // with black.
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    for (ByteOffset found : {choice.offset, wide.offset}) {
+        if (found < 0) continue;
+        for (ByteOffset offset = std::max<ByteOffset>(0, found - black_reach);
+             offset <= std::min(size - 2, found + black_reach); ++offset) {
+            if (std::abs(offset - found) > 2 &&
+                word_at(bytes, static_cast<std::size_t>(offset)) == 0)
+                offsets.push_back(offset);
+        }
+    }
     // And the best of the parts that the file's directory lists: a palette
     // is often a part of its own.
     // (Each part no longer than a palette on its own, the best of the others.)
@@ -925,6 +941,57 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     return made;
 }
 
+// How clearly a candidate's rows line up over the whole rows of it that
+// lie in [first, end): the coherence of those rows alone.
+double coherence_over(FileBytes bytes, const Candidate& picture, ByteOffset first, ByteOffset end) {
+    const ByteOffset row = static_cast<ByteOffset>(picture.width_px) * picture.bytes_per_pixel();
+    const ByteOffset skipped = std::max<ByteOffset>(0, (first - picture.header + row - 1) / row);
+    Candidate part = picture;
+    part.header = picture.header + skipped * row;
+    part.height_px = static_cast<int>(
+        std::min<ByteOffset>(picture.height_px - skipped, (end - part.header) / row));
+    if (part.height_px < 2) return -1;
+    const PixelPairs pairs = sample_pixel_pairs(bytes, part, quick_pairs);
+    const Fit fit =
+        picture.kind == PictureKind::direct
+            ? fit_direct(pairs)
+            : fit_through_palette(pairs, packed_palette_at(bytes, picture.palette_offset));
+    return fit.coherent;
+}
+
+// Whether the bytes that a better candidate shares with a likely picture at
+// its start or end are rather that picture's rows: a picture grown past its
+// last row into a picture of another width finds rows there that line up,
+// but less clearly than that picture's own do. If so, the better one gives
+// up those rows.
+bool yield_shared_rows(FileBytes bytes, Candidate& better, const Candidate& other) {
+    const ByteOffset first = std::max(other.header, better.header);
+    const ByteOffset end = std::min(other.end(), better.end());
+    const ByteOffset better_row =
+        static_cast<ByteOffset>(better.width_px) * better.bytes_per_pixel();
+    const ByteOffset other_row = static_cast<ByteOffset>(other.width_px) * other.bytes_per_pixel();
+    if (other.score < 0.25 || other.kind != better.kind || std::abs(better_row - other_row) <= 4)
+        return false;
+    if (end - first < 2 * std::max(better_row, other_row) ||
+        (end - first) * 2 > better.byte_count())
+        return false;
+    // Only at the better one's start or end, where it may have grown.
+    const bool at_end = other.header > better.header && other.end() >= better.end() - better_row;
+    const bool at_start = other.header <= better.header && other.end() < better.end();
+    if (!at_end && !at_start) return false;
+    const double own = coherence_over(bytes, other, first, end);
+    const double grown = coherence_over(bytes, better, first, end);
+    if (own < 0.5 || own <= grown + 0.2) return false;
+    if (at_end) {
+        better.height_px = static_cast<int>((other.header - better.header) / better_row);
+    } else {
+        const ByteOffset rows = (other.end() - better.header + better_row - 1) / better_row;
+        better.header += rows * better_row;
+        better.height_px -= static_cast<int>(rows);
+    }
+    return true;
+}
+
 // Whether a candidate holds a better one whole, as more rows of the same
 // picture (the same kind, width and palette; the piece's rows may start at
 // another column), and looks nearly as good over all of them: the better
@@ -1109,13 +1176,18 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     for (Candidate candidate : found) {
         bool shadowed = false;
         for (Candidate& better : kept) {
-            const ByteOffset shared =
+            ByteOffset shared =
                 std::min(candidate.end(), better.end()) - std::max(candidate.header, better.header);
             if (shared <= 0) continue;
             if (holds_as_well(candidate, better)) {
                 better = candidate;
                 shadowed = true;
                 break;
+            }
+            if (yield_shared_rows(bytes, better, candidate)) {
+                shared = std::min(candidate.end(), better.end()) -
+                         std::max(candidate.header, better.header);
+                if (shared <= 0) continue;
             }
             if (shared * 2 > candidate.byte_count()) {
                 shadowed = true;
