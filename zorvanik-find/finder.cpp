@@ -605,6 +605,27 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
 
 // Whether the picture is a listed part, to a row at its end: a picture of
 // its own.
+// fit_to_listed_chunk through the palette at `palette_offset`, kept only
+// when the picture then starts where a listed part does.
+bool starts_with_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks,
+                              const std::vector<WidthDistance>& widths, ByteOffset palette_offset,
+                              Candidate& picture) {
+    if (chunks.empty()) return false;
+    const PaletteDistances distances(palette_levels_at(bytes, palette_offset));
+    auto distance_of = [&](ByteOffset a, ByteOffset b) {
+        return distances(bytes[static_cast<std::size_t>(a)], bytes[static_cast<std::size_t>(b)]);
+    };
+    auto alike = [&](ByteOffset a, ByteOffset b) { return distance_of(a, b) <= 6; };
+    RowMeasure measure_rows(1, distance_of);
+    Candidate fitted = picture;
+    if (!fit_to_listed_chunk(bytes, chunks, widths, fitted, alike, measure_rows) ||
+        fitted.width_px * fitted.height_px < smallest_picture_px) {
+        return false;
+    }
+    picture = fitted;
+    return true;
+}
+
 bool fills_listed_chunk(const std::vector<ListedChunk>& chunks, const Candidate& picture) {
     const auto part = std::lower_bound(
         chunks.begin(), chunks.end(), picture.header,
@@ -829,7 +850,16 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
             snap_to_first_seen_order(bytes, picture);
         }
         if (likely) {
+            const ByteOffset first_palette = choice.offset;
             choose_last_palette(bytes, top_bits, palettes, chunks, picture, choice);
+            // The pixels before the header were told through the first
+            // palette: through the one chosen last, a listed part's start
+            // may prove to be the picture's after all.
+            if (!listed_start && choice.offset != first_palette &&
+                starts_with_listed_chunk(bytes, chunks, widths, choice.offset, picture)) {
+                choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs),
+                                                 packed_palette_at(bytes, choice.offset));
+            }
             looks.done.emplace(key, CloserLooks::Result{picture, choice});
         }
     }
