@@ -355,13 +355,13 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
 // every few rows can be closer on the diagonal.)
 template <typename Distance>
 double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int width,
-                            Distance&& apart) {
+                            Distance&& apart, int deepest = 4) {
     double sum = 0;
-    for (int rows = 1; rows <= 4; ++rows) {
+    for (int rows = 1; rows <= deepest; ++rows) {
         const ByteOffset reach = static_cast<ByteOffset>(rows) * width * pixel_bytes;
         const ByteOffset last = end - reach - pixel_bytes;
         // A short picture is measured over the rows it has.
-        if (last <= first) return rows == 1 ? 1e300 : sum * 4 / (rows - 1);
+        if (last <= first) return rows == 1 ? 1e300 : sum * deepest / (rows - 1);
         const ByteOffset step =
             std::max<ByteOffset>(1, (last - first) / 1024 / pixel_bytes) * pixel_bytes;
         long total = 0;
@@ -391,12 +391,21 @@ class RowMeasure {
         measured_.emplace(key, distance);
         return distance;
     }
+    // The distance one row apart only.
+    double one_row(ByteOffset first, ByteOffset end, int width) {
+        return stacked_row_distance(first, end, pixel_bytes_, width, apart_, 1);
+    }
 
   private:
     int pixel_bytes_;
     Distance& apart_;
     std::map<std::array<ByteOffset, 3>, double> measured_;
 };
+
+// Widths at most this much farther apart four rows deep than the closest
+// are told apart one row apart, when one is closer there by this share.
+constexpr double alias_reach = 1.15;
+constexpr double alias_margin = 0.85;
 
 struct WidthDistance {
     int width_px;
@@ -415,6 +424,31 @@ std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset e
     std::sort(widths.begin(), widths.end(), [](const WidthDistance& a, const WidthDistance& b) {
         return a.distance < b.distance;
     });
+    // Rows stacked four deep line up at a wrong width too where a few of
+    // its rows make whole rows of the picture (four of 9 pixels are three
+    // of 12): of the widths nearly as close four deep, one much closer one
+    // row apart is the picture's.
+    auto aliased = [](int a, int b) {
+        for (int rows_a = 1; rows_a <= 4; ++rows_a) {
+            for (int rows_b = 1; rows_b <= 4; ++rows_b) {
+                if (rows_a != rows_b && rows_a * a == rows_b * b) return true;
+            }
+        }
+        return false;
+    };
+    std::size_t best = 0;
+    double best_one = rows.one_row(first, end, widths.front().width_px);
+    for (std::size_t k = 1; k < widths.size(); ++k) {
+        if (widths[k].distance > alias_reach * widths.front().distance) break;
+        if (!aliased(widths[k].width_px, widths.front().width_px)) continue;
+        const double one = rows.one_row(first, end, widths[k].width_px);
+        if (one < alias_margin * best_one) {
+            best = k;
+            best_one = one;
+        }
+    }
+    std::rotate(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(best),
+                widths.begin() + static_cast<std::ptrdiff_t>(best) + 1);
     return widths;
 }
 
