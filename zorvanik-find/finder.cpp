@@ -404,7 +404,7 @@ class RowMeasure {
 
 // Widths at most this much farther apart four rows deep than the closest
 // are told apart one row apart, when one is closer there by this share.
-constexpr double alias_reach = 1.15;
+constexpr double alias_reach = 1.25;
 constexpr double alias_margin = 0.85;
 
 struct WidthDistance {
