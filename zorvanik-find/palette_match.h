@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "zorvanik-find/candidate.h"
@@ -43,6 +44,9 @@ class PaletteJudge {
     PaletteMatch best_among(const TopBitMap& top_bits, std::vector<ByteOffset> places) const;
 
   private:
+    // fit_at, or none when the fit's value is `bar` or less.
+    std::optional<PaletteMatch> fit_above(ByteOffset offset, double bar) const;
+
     struct Indices;
     FileBytes bytes_;
     Candidate picture_;
