@@ -658,21 +658,28 @@ void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const Palet
     const PaletteMatch part = judge.best_among(top_bits, listed);
     if (part.offset >= 0) offsets.push_back(part.offset);
     double best_value = -1e300;
+    const int entries_used = judge.entries_used();
     for (ByteOffset offset : offsets) {
-        const PaletteMatch match = judge.fit_at(offset);
-        if (match.offset < 0 || !top_bits_clear(bytes, offset, match.entries_used)) continue;
-        if (offset < picture.end() && offset + 2 * match.entries_used > picture.header) continue;
+        if (!top_bits_clear(bytes, offset, entries_used)) continue;
+        if (offset < picture.end() && offset + 2 * entries_used > picture.header) continue;
         const double plausibility =
-            palette_plausibility(measure_palette(bytes, offset, match.entries_used));
+            palette_plausibility(measure_palette(bytes, offset, entries_used));
         // Where the file lists its parts, a palette mostly is one.
         const bool part_start = std::binary_search(
             chunks.begin(), chunks.end(), ListedChunk{offset, offset, false},
             [](const ListedChunk& a, const ListedChunk& b) { return a.first < b.first; });
         const double unlisted = !chunks.empty() && !part_start ? unlisted_palette_cost : 0.0;
-        const double value =
-            match.value() + palette_weight * plausibility - unlisted +
-            range_fit_weight *
-                (palette_ends_with_range(bytes, chunks, offset, match.entries_used) ? 1.0 : 0.0);
+        const bool range_fits = palette_ends_with_range(bytes, chunks, offset, entries_used);
+        auto value_of = [&](const PaletteMatch& match) {
+            return match.value() + palette_weight * plausibility - unlisted +
+                   range_fit_weight * (range_fits ? 1.0 : 0.0);
+        };
+        // (The picture through it is measured only as far as it could
+        // still come above the best so far.)
+        const std::optional<PaletteMatch> match = judge.fit_unless(
+            offset, [&](const PaletteMatch& bound) { return value_of(bound) <= best_value; });
+        if (!match) continue;
+        const double value = value_of(*match);
         if (value > best_value) {
             best_value = value;
             if (offset != choice.offset) {

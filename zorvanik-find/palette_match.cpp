@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -235,7 +235,14 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
         indices.screen_neighbour_places.push_back({place_of(pair.first), place_of(pair.second)});
     for (const IndexPair& pair : indices.screen_random)
         indices.screen_random_places.push_back({place_of(pair.first), place_of(pair.second)});
-    indices.neighbour_columns = columns_of(indices.neighbours);
+    // (The neighbours met most often first: a fit summed a share at a time
+    // comes near its whole soonest. Their sum in integers is the same in
+    // any order.)
+    std::vector<CountedIndexPair> by_count = indices.neighbours;
+    std::sort(
+        by_count.begin(), by_count.end(),
+        [](const CountedIndexPair& a, const CountedIndexPair& b) { return a.count > b.count; });
+    indices.neighbour_columns = columns_of(by_count);
     indices.far_columns = columns_of(indices.far_pairs);
     return indices;
 }
@@ -346,14 +353,16 @@ double natural_of(const PictureIndices& indices, std::int64_t near, std::int64_t
 }
 
 // Neighbours summed this many at a time, when a fit is wanted only if it
-// comes above another.
+// could win.
 constexpr std::size_t neighbours_a_step = 256;
 
-// The fit through the palette at `offset`, or none when its value is
-// `bar` or less: its neighbours' distances only add up, so that is told
-// as soon as those summed so far are too far apart.
+// The fit through the palette at `offset`, or none when `loses` (if any)
+// says so of a bound on it: its neighbours' distances only add up, so the
+// picture looks no more natural through it than through those summed so
+// far.
 std::optional<PaletteMatch> palette_fit(const PictureIndices& indices, FileBytes bytes,
-                                        ByteOffset offset, double bar) {
+                                        ByteOffset offset,
+                                        const std::function<bool(const PaletteMatch&)>* loses) {
     PaletteMatch match;
     match.entries_used = indices.reach;
     // The entries it uses must lie in the file.
@@ -392,8 +401,11 @@ std::optional<PaletteMatch> palette_fit(const PictureIndices& indices, FileBytes
     for (std::size_t from = 0; from < count; from += neighbours_a_step) {
         const std::size_t to = std::min(count, from + neighbours_a_step);
         near += weighted_distances(neighbours, colours.data(), from, to);
-        // (With more yet to add, the value can only come lower.)
-        if (to < count && natural_of(indices, near, far) - match.repeats <= bar) return {};
+        if (loses != nullptr && to < count) {
+            PaletteMatch bound = match;
+            bound.natural = natural_of(indices, near, far);
+            if ((*loses)(bound)) return {};
+        }
     }
     match.natural = natural_of(indices, near, far);
     return match;
@@ -415,17 +427,23 @@ PaletteJudge::PaletteJudge(FileBytes bytes, const Candidate& picture)
 
 PaletteJudge::~PaletteJudge() = default;
 
-PaletteMatch PaletteJudge::fit_at(ByteOffset offset) const {
-    return *fit_above(offset, -std::numeric_limits<double>::infinity());
+PaletteMatch PaletteJudge::fit_at(ByteOffset offset) const { return *fit(offset, nullptr); }
+
+std::optional<PaletteMatch> PaletteJudge::fit_unless(
+    ByteOffset offset, const std::function<bool(const PaletteMatch&)>& loses) const {
+    return fit(offset, &loses);
 }
 
-std::optional<PaletteMatch> PaletteJudge::fit_above(ByteOffset offset, double bar) const {
+std::optional<PaletteMatch> PaletteJudge::fit(
+    ByteOffset offset, const std::function<bool(const PaletteMatch&)>* loses) const {
     const auto known = indices_->fits.find(offset);
     if (known != indices_->fits.end()) return known->second;
-    const std::optional<PaletteMatch> match = palette_fit(indices_->values, bytes_, offset, bar);
+    const std::optional<PaletteMatch> match = palette_fit(indices_->values, bytes_, offset, loses);
     if (match) indices_->fits.emplace(offset, *match);
     return match;
 }
+
+int PaletteJudge::entries_used() const { return indices_->values.reach; }
 
 PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
                                       std::vector<ByteOffset> places) const {
@@ -509,9 +527,12 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
                       screened.end(),
                       [](const Screened& a, const Screened& b) { return a.value > b.value; });
     PaletteMatch best = fit_at(screened[0].offset);
+    // (Only one that can come above the best so far is measured to the end.)
+    const std::function<bool(const PaletteMatch&)> loses = [&](const PaletteMatch& bound) {
+        return bound.value() <= best.value();
+    };
     for (std::size_t k = 1; k < kept; ++k) {
-        // (Only one that comes above the best so far is measured to the end.)
-        const std::optional<PaletteMatch> match = fit_above(screened[k].offset, best.value());
+        const std::optional<PaletteMatch> match = fit_unless(screened[k].offset, loses);
         if (match && match->value() > best.value()) best = *match;
     }
     return best;

@@ -80,6 +80,40 @@ TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
     EXPECT_FALSE(palette_ends_with_range(bytes, {}, short_part, 12));
 }
 
+// A fit measured only while it could still win is none only when the
+// whole fit loses, and else the whole fit: for the picture's own palette
+// and another's, against bars either side of their values.
+TEST(PaletteMatch, AFitIsCutShortOnlyWhenItLoses) {
+    const Scene scene = draw_scene(96, 64, 4);
+    const Palette own = palette_for(scene, 200, 4);
+    Builder file;
+    file.add_noise(300, 4);
+    const std::int64_t other = file.add_palette(palette_for(draw_scene(96, 64, 10), 200, 10));
+    const std::int64_t own_offset = file.add_palette(own);
+    const std::int64_t header = file.add_indexed(indexed_pixels(scene, own, 200));
+    file.add_sound(2000, 4);
+    const Candidate picture{PictureKind::indexed, -1, header, 96, 64, 0};
+    const PaletteMatch whole_own = PaletteJudge(file.bytes(), picture).fit_at(own_offset);
+    const PaletteMatch whole_other = PaletteJudge(file.bytes(), picture).fit_at(other);
+    int cut = 0;
+    for (const PaletteMatch& whole : {whole_own, whole_other}) {
+        for (double apart : {-0.3, -0.05, -0.001, 0.0, 0.001, 0.05, 0.3}) {
+            const double bar = whole.value() + apart;
+            const PaletteJudge judge(file.bytes(), picture);
+            const std::optional<PaletteMatch> match = judge.fit_unless(
+                whole.offset, [&](const PaletteMatch& bound) { return bound.value() <= bar; });
+            if (!match) {
+                ++cut;
+                EXPECT_LE(whole.value(), bar) << whole.offset << " " << apart;
+                continue;
+            }
+            EXPECT_EQ(match->natural, whole.natural) << whole.offset << " " << apart;
+            EXPECT_EQ(match->repeats, whole.repeats) << whole.offset << " " << apart;
+        }
+    }
+    EXPECT_GT(cut, 2);
+}
+
 // Given no more places than it measures in full, the best among them is
 // the one whose full fit has the highest value, and that fit itself; and
 // every fit it made is the fit measured afresh. The places: palettes a few
