@@ -614,20 +614,25 @@ bool fills_listed_chunk(const std::vector<ListedChunk>& chunks, const Candidate&
 // Where the last palette choice looks, beside the first choice: around
 // each palette candidate (its words alone seldom tell where it starts to
 // the byte) and just before and after the picture, where palettes often lie.
+// In file order, as the best among them takes them.
 std::vector<ByteOffset> palette_places(const PaletteBook& palettes, const Candidate& picture) {
-    std::vector<ByteOffset> places;
+    std::vector<ByteOffset> swept;
     const std::vector<PaletteCandidate>& candidates = palettes.candidates();
     for (std::size_t k = 0; k < std::min(candidates.size(), swept_candidates); ++k) {
         const PaletteCandidate& candidate = candidates[k];
         for (ByteOffset offset = candidate.offset - place_sweep;
              offset <= candidate.offset + place_sweep; ++offset) {
-            places.push_back(offset);
+            swept.push_back(offset);
         }
     }
+    std::sort(swept.begin(), swept.end());
+    std::vector<ByteOffset> nearby;
     for (ByteOffset offset = picture.header - nearby_bytes; offset < picture.header; ++offset)
-        places.push_back(offset);
+        nearby.push_back(offset);
     for (ByteOffset offset = picture.end(); offset < picture.end() + nearby_bytes; ++offset)
-        places.push_back(offset);
+        nearby.push_back(offset);
+    std::vector<ByteOffset> places(swept.size() + nearby.size());
+    std::merge(swept.begin(), swept.end(), nearby.begin(), nearby.end(), places.begin());
     return places;
 }
 

@@ -235,14 +235,7 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
         indices.screen_neighbour_places.push_back({place_of(pair.first), place_of(pair.second)});
     for (const IndexPair& pair : indices.screen_random)
         indices.screen_random_places.push_back({place_of(pair.first), place_of(pair.second)});
-    // (The neighbours met most often first: a fit summed a share at a time
-    // comes near its whole soonest. Their sum in integers is the same in
-    // any order.)
-    std::vector<CountedIndexPair> by_count = indices.neighbours;
-    std::sort(
-        by_count.begin(), by_count.end(),
-        [](const CountedIndexPair& a, const CountedIndexPair& b) { return a.count > b.count; });
-    indices.neighbour_columns = columns_of(by_count);
+    indices.neighbour_columns = columns_of(indices.neighbours);
     indices.far_columns = columns_of(indices.far_pairs);
     return indices;
 }
@@ -465,7 +458,8 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
         if (offset < picture_.end() && offset + 2 * reach > picture_.header) continue;
         usable.push_back(offset);
     }
-    std::sort(usable.begin(), usable.end());
+    // (Places given in file order need no sorting.)
+    if (!std::is_sorted(usable.begin(), usable.end())) std::sort(usable.begin(), usable.end());
     usable.erase(std::unique(usable.begin(), usable.end()), usable.end());
     struct Screened {
         double value;

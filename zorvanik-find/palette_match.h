@@ -52,7 +52,8 @@ class PaletteJudge {
 
     // The best palette among `places` (offsets of entry 0): of those whose
     // words can hold the picture, the few through which a small sample of
-    // its pixels looks most natural are measured on all of them.
+    // its pixels looks most natural are measured on all of them. (Places
+    // in file order are taken as they are; others are sorted first.)
     PaletteMatch best_among(const TopBitMap& top_bits, std::vector<ByteOffset> places) const;
 
   private:
