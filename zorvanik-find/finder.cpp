@@ -135,6 +135,13 @@ class PaletteBook {
         return {columns_[0].data(), columns_[1].data(), columns_[2].data(), candidates_.size(),
                 count};
     }
+    // The plausibility of the `entries` words from `offset`, for offsets
+    // that mostly follow one another two bytes apart, as a sweep asks for
+    // them: measured as they slide along, not kept.
+    double plausibility_along(ByteOffset offset, int entries) {
+        return palette_plausibility(window_.measure(offset, entries));
+    }
+    // The same for offsets asked for again and again, kept.
     double plausibility_at(ByteOffset offset, int entries) {
         const ByteOffset key = offset * 256 + (entries - 1);
         const auto found = plausibility_.find(key);
@@ -176,12 +183,17 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     // The entries that the picture really uses (a stray byte or two aside):
     // each must be a colour word with bit 15 clear, and a real palette
     // gives them different colours.
-    std::array<long, 256> uses{};
+    // (Counted four ways, a byte in each turn, and added after: a run of
+    // one index does not wait on its own count.)
+    std::array<std::array<long, 256>, 4> counted{};
     const ByteOffset end = std::min<ByteOffset>(picture.end(), size);
     const ByteOffset step = std::max<ByteOffset>(1, (end - picture.header) / 65536);
     long seen = 0;
     for (ByteOffset at = picture.header; at < end; at += step, ++seen)
-        ++uses[bytes[static_cast<std::size_t>(at)]];
+        ++counted[static_cast<std::size_t>(seen & 3)][bytes[static_cast<std::size_t>(at)]];
+    std::array<long, 256> uses{};
+    for (std::size_t index = 0; index < 256; ++index)
+        uses[index] = counted[0][index] + counted[1][index] + counted[2][index] + counted[3][index];
     std::vector<int> used;
     for (int index = 0; index < 256; ++index) {
         if (uses[index] >= std::max<long>(2, seen / 20000)) used.push_back(index);
@@ -216,6 +228,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     struct Tried {
         double value;
         ByteOffset offset;
+        double plausibility = 0;  // of the `reach` words from the offset, once known
     };
     auto by_value = [](const Tried& a, const Tried& b) { return a.value > b.value; };
     std::vector<Tried> tried;
@@ -300,7 +313,8 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         for (ByteOffset offset : swept) {
             const Fit& fit = swept_fits[static_cast<std::size_t>((offset - low) & 1)]
                                        [static_cast<std::size_t>((offset - low) / 2)];
-            around.push_back({choice_value(fit, book.plausibility_at(offset, reach)), offset});
+            const double plausibility = book.plausibility_along(offset, reach);
+            around.push_back({choice_value(fit, plausibility), offset, plausibility});
         }
         from = to;
     }
@@ -310,7 +324,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     if (around.size() > 24) around.resize(24);
     for (Tried& candidate : around) {
         const Fit fit = fit_through_palette(first, packed_palette_at(bytes, candidate.offset));
-        candidate.value = choice_value(fit, book.plausibility_at(candidate.offset, reach));
+        candidate.value = choice_value(fit, candidate.plausibility);
     }
     std::sort(around.begin(), around.end(), by_value);
     if (around.size() > 10) around.resize(10);
@@ -321,9 +335,11 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         for (ByteOffset offset : {candidate.offset, candidate.offset - 1, candidate.offset + 1}) {
             if (offset != candidate.offset && !usable(offset)) continue;
             const Fit fit = fit_through_palette(quick, packed_palette_at(bytes, offset));
+            const double plausibility = offset == candidate.offset
+                                            ? candidate.plausibility
+                                            : book.plausibility_at(offset, reach);
             near.push_back(
-                {choice_value(fit, book.plausibility_at(offset, reach)) - repeated_share(offset),
-                 offset});
+                {choice_value(fit, plausibility) - repeated_share(offset), offset, plausibility});
         }
     }
     std::sort(near.begin(), near.end(), by_value);
@@ -332,7 +348,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     PaletteChoice best;
     double best_value = -1;
     for (const Tried& candidate : near) {
-        const double plausibility = book.plausibility_at(candidate.offset, reach);
+        const double plausibility = candidate.plausibility;
         const Fit fit = fit_through_palette(full, packed_palette_at(bytes, candidate.offset));
         const double value = choice_value(fit, plausibility) - repeated_share(candidate.offset);
         if (value > best_value) {
