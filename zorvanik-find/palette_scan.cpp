@@ -52,6 +52,32 @@ int lane(std::uint64_t lanes, int which) {
     return static_cast<int>(lanes >> (16 * which) & 0xFFFF);
 }
 
+// The traits of `count` words summed, and the smooth steps from each to
+// the next, but for the different words: a loop the compiler widens.
+WIDE_LOOP PaletteTraits summed_traits(const std::uint16_t* words, std::size_t count) {
+    int top_bit = 0;
+    int green_bit = 0;
+    int text_like = 0;
+    int dark = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const WordTraits traits = traits_of(words[k]);
+        top_bit += traits.top_bit;
+        green_bit += traits.green_bit;
+        text_like += traits.text_like;
+        dark += traits.dark;
+    }
+    int smooth = 0;
+    for (std::size_t k = 1; k < count; ++k)
+        smooth += word_distance(words[k - 1], words[k]) <= smooth_step;
+    PaletteTraits traits;
+    traits.top_bit_set = top_bit;
+    traits.green_bit = green_bit;
+    traits.text_like = text_like;
+    traits.dark = dark;
+    traits.smooth_steps = smooth;
+    return traits;
+}
+
 // Scores at or below this are neither offered nor beat one above it.
 constexpr double least_offered = 0.02;
 
@@ -334,7 +360,15 @@ class RunScan {
 }  // namespace
 
 PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries) {
-    PaletteTraits traits;
+    // The words first (those past the file's end read 0), then their
+    // traits side by side.
+    thread_local std::vector<std::uint16_t> words;
+    words.resize(static_cast<std::size_t>(std::max(0, entries)));
+    for (std::size_t entry = 0; entry < words.size(); ++entry) {
+        const auto at = static_cast<std::size_t>(offset) + 2 * entry;
+        words[entry] = at + 1 < bytes.size() ? word_at(bytes, at) : 0;
+    }
+    PaletteTraits traits = summed_traits(words.data(), words.size());
     traits.entries = entries;
     // Distinct words counted with a table of when each was last seen, so
     // that measuring costs only the entries themselves.
@@ -344,21 +378,9 @@ PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries) {
         std::fill(seen_in.begin(), seen_in.end(), 0);
         measuring = 1;
     }
-    std::uint16_t previous = 0;
-    for (int entry = 0; entry < entries; ++entry) {
-        const auto at = static_cast<std::size_t>(offset) + 2 * static_cast<std::size_t>(entry);
-        const std::uint16_t word = at + 1 < bytes.size() ? word_at(bytes, at) : 0;
-        const WordTraits t = traits_of(word);
-        traits.top_bit_set += t.top_bit;
-        traits.green_bit += t.green_bit;
-        traits.text_like += t.text_like;
-        traits.dark += t.dark;
-        if (entry > 0 && word_distance(previous, word) <= smooth_step) ++traits.smooth_steps;
-        if (seen_in[word] != measuring) {
-            seen_in[word] = measuring;
-            ++traits.distinct;
-        }
-        previous = word;
+    for (std::uint16_t word : words) {
+        traits.distinct += seen_in[word] != measuring;
+        seen_in[word] = measuring;
     }
     return traits;
 }
