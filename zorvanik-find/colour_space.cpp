@@ -23,6 +23,13 @@ PaletteLevels palette_levels_at(FileBytes bytes, ByteOffset offset) {
 
 PackedPalette packed_palette_at(FileBytes bytes, ByteOffset offset) {
     PackedPalette palette{};
+    // (A palette wholly in the file, as most are, is read straight.)
+    if (offset >= 0 && offset + 512 <= static_cast<ByteOffset>(bytes.size())) {
+        const FileBytes words = bytes.subspan(static_cast<std::size_t>(offset), 512);
+        for (std::size_t entry = 0; entry < palette.size(); ++entry)
+            palette[entry] = packed_of_word(word_at(words, 2 * entry));
+        return palette;
+    }
     for (std::size_t entry = 0; entry < palette.size(); ++entry)
         palette[entry] = packed_of_word(palette_word(bytes, offset, entry));
     return palette;

@@ -138,6 +138,13 @@ class PaletteBook {
         return {columns_[0].data(), columns_[1].data(), columns_[2].data(), candidates_.size(),
                 count};
     }
+    // The plausibility of the `entries` words from `offset`, for offsets
+    // that mostly follow one another two bytes apart, as a sweep asks for
+    // them: measured as they slide along, not kept.
+    double plausibility_along(ByteOffset offset, int entries) {
+        return palette_plausibility(window_.measure(offset, entries));
+    }
+    // The same for offsets asked for again and again, kept.
     double plausibility_at(ByteOffset offset, int entries) {
         const ByteOffset key = offset * 256 + (entries - 1);
         const auto found = plausibility_.find(key);
@@ -179,12 +186,17 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     // The entries that the picture really uses (a stray byte or two aside):
     // each must be a colour word with bit 15 clear, and a real palette
     // gives them different colours.
-    std::array<long, 256> uses{};
+    // (Counted four ways, a byte in each turn, and added after: a run of
+    // one index does not wait on its own count.)
+    std::array<std::array<long, 256>, 4> counted{};
     const ByteOffset end = std::min<ByteOffset>(picture.end(), size);
     const ByteOffset step = std::max<ByteOffset>(1, (end - picture.header) / 65536);
     long seen = 0;
     for (ByteOffset at = picture.header; at < end; at += step, ++seen)
-        ++uses[bytes[static_cast<std::size_t>(at)]];
+        ++counted[static_cast<std::size_t>(seen & 3)][bytes[static_cast<std::size_t>(at)]];
+    std::array<long, 256> uses{};
+    for (std::size_t index = 0; index < 256; ++index)
+        uses[index] = counted[0][index] + counted[1][index] + counted[2][index] + counted[3][index];
     std::vector<int> used;
     for (int index = 0; index < 256; ++index) {
         if (uses[index] >= std::max<long>(2, seen / 20000)) used.push_back(index);
@@ -219,6 +231,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     struct Tried {
         double value;
         ByteOffset offset;
+        double plausibility = 0;  // of the `reach` words from the offset, once known
     };
     auto by_value = [](const Tried& a, const Tried& b) { return a.value > b.value; };
     std::vector<Tried> tried;
@@ -303,7 +316,8 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         for (ByteOffset offset : swept) {
             const Fit& fit = swept_fits[static_cast<std::size_t>((offset - low) & 1)]
                                        [static_cast<std::size_t>((offset - low) / 2)];
-            around.push_back({choice_value(fit, book.plausibility_at(offset, reach)), offset});
+            const double plausibility = book.plausibility_along(offset, reach);
+            around.push_back({choice_value(fit, plausibility), offset, plausibility});
         }
         from = to;
     }
@@ -313,7 +327,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     if (around.size() > 24) around.resize(24);
     for (Tried& candidate : around) {
         const Fit fit = fit_through_palette(first, packed_palette_at(bytes, candidate.offset));
-        candidate.value = choice_value(fit, book.plausibility_at(candidate.offset, reach));
+        candidate.value = choice_value(fit, candidate.plausibility);
     }
     std::sort(around.begin(), around.end(), by_value);
     if (around.size() > 10) around.resize(10);
@@ -324,9 +338,11 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         for (ByteOffset offset : {candidate.offset, candidate.offset - 1, candidate.offset + 1}) {
             if (offset != candidate.offset && !usable(offset)) continue;
             const Fit fit = fit_through_palette(quick, packed_palette_at(bytes, offset));
+            const double plausibility = offset == candidate.offset
+                                            ? candidate.plausibility
+                                            : book.plausibility_at(offset, reach);
             near.push_back(
-                {choice_value(fit, book.plausibility_at(offset, reach)) - repeated_share(offset),
-                 offset});
+                {choice_value(fit, plausibility) - repeated_share(offset), offset, plausibility});
         }
     }
     std::sort(near.begin(), near.end(), by_value);
@@ -335,7 +351,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     PaletteChoice best;
     double best_value = -1;
     for (const Tried& candidate : near) {
-        const double plausibility = book.plausibility_at(candidate.offset, reach);
+        const double plausibility = candidate.plausibility;
         const Fit fit = fit_through_palette(full, packed_palette_at(bytes, candidate.offset));
         const double value = choice_value(fit, plausibility) - repeated_share(candidate.offset);
         if (value > best_value) {
@@ -672,20 +688,25 @@ bool fills_listed_chunk(const std::vector<ListedChunk>& chunks, const Candidate&
 // Where the last palette choice looks, beside the first choice: around
 // each palette candidate (its words alone seldom tell where it starts to
 // the byte) and just before and after the picture, where palettes often lie.
+// In file order, as the best among them takes them.
 std::vector<ByteOffset> palette_places(const PaletteBook& palettes, const Candidate& picture) {
-    std::vector<ByteOffset> places;
+    std::vector<ByteOffset> swept;
     const std::vector<PaletteCandidate>& candidates = palettes.candidates();
     for (std::size_t k = 0; k < std::min(candidates.size(), swept_candidates); ++k) {
         const PaletteCandidate& candidate = candidates[k];
         for (ByteOffset offset = candidate.offset - place_sweep;
              offset <= candidate.offset + place_sweep; ++offset) {
-            places.push_back(offset);
+            swept.push_back(offset);
         }
     }
+    std::sort(swept.begin(), swept.end());
+    std::vector<ByteOffset> nearby;
     for (ByteOffset offset = picture.header - nearby_bytes; offset < picture.header; ++offset)
-        places.push_back(offset);
+        nearby.push_back(offset);
     for (ByteOffset offset = picture.end(); offset < picture.end() + nearby_bytes; ++offset)
-        places.push_back(offset);
+        nearby.push_back(offset);
+    std::vector<ByteOffset> places(swept.size() + nearby.size());
+    std::merge(swept.begin(), swept.end(), nearby.begin(), nearby.end(), places.begin());
     return places;
 }
 
@@ -729,21 +750,28 @@ void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const Palet
     const PaletteMatch part = judge.best_among(top_bits, listed);
     if (part.offset >= 0) offsets.push_back(part.offset);
     double best_value = -1e300;
+    const int entries_used = judge.entries_used();
     for (ByteOffset offset : offsets) {
-        const PaletteMatch match = judge.fit_at(offset);
-        if (match.offset < 0 || !top_bits_clear(bytes, offset, match.entries_used)) continue;
-        if (offset < picture.end() && offset + 2 * match.entries_used > picture.header) continue;
+        if (!top_bits_clear(bytes, offset, entries_used)) continue;
+        if (offset < picture.end() && offset + 2 * entries_used > picture.header) continue;
         const double plausibility =
-            palette_plausibility(measure_palette(bytes, offset, match.entries_used));
+            palette_plausibility(measure_palette(bytes, offset, entries_used));
         // Where the file lists its parts, a palette mostly is one.
         const bool part_start = std::binary_search(
             chunks.begin(), chunks.end(), ListedChunk{offset, offset, false},
             [](const ListedChunk& a, const ListedChunk& b) { return a.first < b.first; });
         const double unlisted = !chunks.empty() && !part_start ? unlisted_palette_cost : 0.0;
-        const double value =
-            match.value() + palette_weight * plausibility - unlisted +
-            range_fit_weight *
-                (palette_ends_with_range(bytes, chunks, offset, match.entries_used) ? 1.0 : 0.0);
+        const bool range_fits = palette_ends_with_range(bytes, chunks, offset, entries_used);
+        auto value_of = [&](const PaletteMatch& match) {
+            return match.value() + palette_weight * plausibility - unlisted +
+                   range_fit_weight * (range_fits ? 1.0 : 0.0);
+        };
+        // (The picture through it is measured only as far as it could
+        // still come above the best so far.)
+        const std::optional<PaletteMatch> match = judge.fit_unless(
+            offset, [&](const PaletteMatch& bound) { return value_of(bound) <= best_value; });
+        if (!match) continue;
+        const double value = value_of(*match);
         if (value > best_value) {
             best_value = value;
             if (offset != choice.offset) {

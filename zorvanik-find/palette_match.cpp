@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "zorvanik-find/colour_space.h"
@@ -43,10 +45,13 @@ struct PairColumns {
 
 PairColumns columns_of(const std::vector<CountedIndexPair>& pairs) {
     PairColumns columns;
-    for (const CountedIndexPair& pair : pairs) {
-        columns.first.push_back(pair.pair.first);
-        columns.second.push_back(pair.pair.second);
-        columns.count.push_back(static_cast<std::int32_t>(pair.count));
+    columns.first.resize(pairs.size());
+    columns.second.resize(pairs.size());
+    columns.count.resize(pairs.size());
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        columns.first[k] = pairs[k].pair.first;
+        columns.second[k] = pairs[k].pair.second;
+        columns.count[k] = static_cast<std::int32_t>(pairs[k].count);
     }
     return columns;
 }
@@ -118,8 +123,9 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     // Rows spread over the picture, some 32,000 pixels at most.
     const ByteOffset rows = (end - picture.header) / width;
     const ByteOffset row_step = std::max<ByteOffset>(1, rows * width / 32768);
-    // Every two values counted, equal ones too (not branched around, and
-    // left out after), each listed when first met.
+    // Every two unlike values counted, each listed when first met. (Equal
+    // ones are passed over: they are the same colour through any palette,
+    // and a flat stretch of them would add into one count after another.)
     thread_local std::vector<std::uint32_t> pair_counts(65536, 0);
     thread_local std::vector<std::uint16_t> seen_pairs(65536 + 1);
     std::size_t seen = 0;
@@ -135,8 +141,8 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
         for (int x = 0; x < width; ++x) {
             const std::uint8_t value = at[x];
             ++histogram[value];
-            if (x + 1 < width) count_pair(value, at[x + 1]);
-            if (below) count_pair(value, at[x + width]);
+            if (x + 1 < width && value != at[x + 1]) count_pair(value, at[x + 1]);
+            if (below && value != at[x + width]) count_pair(value, at[x + width]);
         }
     }
     for (std::size_t value = 0; value < 256; ++value)
@@ -149,13 +155,13 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
             indices.used.push_back(static_cast<std::uint8_t>(value));
     }
     if (!indices.used.empty()) indices.reach = indices.used.back() + 1;
+    indices.neighbours.reserve(seen);
     for (std::size_t k = 0; k < seen; ++k) {
         const std::uint16_t key = seen_pairs[k];
         const auto first = static_cast<std::uint8_t>(key >> 8);
         const auto second = static_cast<std::uint8_t>(key & 255);
         const std::uint32_t weight = pair_counts[key];
         pair_counts[key] = 0;
-        if (first == second) continue;
         if (indices.histogram[first] < least || indices.histogram[second] < least) continue;
         indices.neighbours.push_back({{first, second}, weight});
         indices.neighbour_total += weight;
@@ -174,6 +180,7 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     };
     if (!indices.neighbours.empty()) {
         std::vector<double> running;
+        running.reserve(indices.neighbours.size());
         double sum = 0;
         for (const CountedIndexPair& pair : indices.neighbours)
             running.push_back(sum += pair.count);
@@ -307,16 +314,16 @@ WIDE_LOOP void stretch_distances(const std::vector<IndexPair>& pairs, const std:
 }
 
 // The sum of each pair's count times the distance of its two entries'
-// colours, packed_distance level by level (which the compiler widens).
-// A count times a distance is well inside 32 bits: a picture's sample has
-// some 100,000 neighbours at most.
-WIDE_LOOP std::int64_t weighted_distances(const PairColumns& pairs, const PackedColour* colours) {
-    const std::size_t count = pairs.first.size();
+// colours, of the pairs [from, to), packed_distance level by level (which
+// the compiler widens). A count times a distance is well inside 32 bits: a
+// picture's sample has some 100,000 neighbours at most.
+WIDE_LOOP std::int64_t weighted_distances(const PairColumns& pairs, const PackedColour* colours,
+                                          std::size_t from, std::size_t to) {
     const std::int32_t* first = pairs.first.data();
     const std::int32_t* second = pairs.second.data();
     const std::int32_t* times = pairs.count.data();
     std::int64_t sum = 0;
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = from; k < to; ++k) {
         const PackedColour lanes = (colours[first[k]] | 0x20820u) - colours[second[k]];
         const int red = static_cast<int>(lanes & 63) - 32;
         const int green = static_cast<int>(lanes >> 6 & 63) - 32;
@@ -327,7 +334,28 @@ WIDE_LOOP std::int64_t weighted_distances(const PairColumns& pairs, const Packed
     return sum;
 }
 
-PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset offset) {
+// How natural the picture looks through a palette whose neighbours and far
+// pairs are `near` and `far` apart, summed: the less the more apart its
+// neighbours are.
+double natural_of(const PictureIndices& indices, std::int64_t near, std::int64_t far) {
+    if (far <= 0 || indices.neighbour_total <= 0) return 0;
+    const auto far_weight = static_cast<double>(indices.far_pair_picks);
+    return std::clamp(1.0 - (static_cast<double>(near) / indices.neighbour_total) /
+                                (static_cast<double>(far) / far_weight),
+                      0.0, 1.0);
+}
+
+// Neighbours summed this many at a time, when a fit is wanted only if it
+// could win.
+constexpr std::size_t neighbours_a_step = 256;
+
+// The fit through the palette at `offset`, or none when `loses` (if any)
+// says so of a bound on it: its neighbours' distances only add up, so the
+// picture looks no more natural through it than through those summed so
+// far.
+std::optional<PaletteMatch> palette_fit(const PictureIndices& indices, FileBytes bytes,
+                                        ByteOffset offset,
+                                        const std::function<bool(const PaletteMatch&)>* loses) {
     PaletteMatch match;
     match.entries_used = indices.reach;
     // The entries it uses must lie in the file.
@@ -353,18 +381,26 @@ PaletteMatch full_fit(const PictureIndices& indices, FileBytes bytes, ByteOffset
         distinct += seen_in[word] != fitting;
         seen_in[word] = fitting;
     }
-    const std::int64_t near = weighted_distances(indices.neighbour_columns, colours.data());
-    const std::int64_t far = weighted_distances(indices.far_columns, colours.data());
-    const auto far_weight = static_cast<double>(indices.far_pair_picks);
-    if (far > 0 && indices.neighbour_total > 0) {
-        match.natural = std::clamp(1.0 - (static_cast<double>(near) / indices.neighbour_total) /
-                                             (static_cast<double>(far) / far_weight),
-                                   0.0, 1.0);
-    }
     if (!indices.used.empty()) {
         match.repeats =
             1.0 - static_cast<double>(distinct) / static_cast<double>(indices.used.size());
     }
+    const PairColumns& far_pairs = indices.far_columns;
+    const std::int64_t far =
+        weighted_distances(far_pairs, colours.data(), 0, far_pairs.first.size());
+    const PairColumns& neighbours = indices.neighbour_columns;
+    const std::size_t count = neighbours.first.size();
+    std::int64_t near = 0;
+    for (std::size_t from = 0; from < count; from += neighbours_a_step) {
+        const std::size_t to = std::min(count, from + neighbours_a_step);
+        near += weighted_distances(neighbours, colours.data(), from, to);
+        if (loses != nullptr && to < count) {
+            PaletteMatch bound = match;
+            bound.natural = natural_of(indices, near, far);
+            if ((*loses)(bound)) return {};
+        }
+    }
+    match.natural = natural_of(indices, near, far);
     return match;
 }
 
@@ -384,13 +420,23 @@ PaletteJudge::PaletteJudge(FileBytes bytes, const Candidate& picture)
 
 PaletteJudge::~PaletteJudge() = default;
 
-PaletteMatch PaletteJudge::fit_at(ByteOffset offset) const {
+PaletteMatch PaletteJudge::fit_at(ByteOffset offset) const { return *fit(offset, nullptr); }
+
+std::optional<PaletteMatch> PaletteJudge::fit_unless(
+    ByteOffset offset, const std::function<bool(const PaletteMatch&)>& loses) const {
+    return fit(offset, &loses);
+}
+
+std::optional<PaletteMatch> PaletteJudge::fit(
+    ByteOffset offset, const std::function<bool(const PaletteMatch&)>* loses) const {
     const auto known = indices_->fits.find(offset);
     if (known != indices_->fits.end()) return known->second;
-    const PaletteMatch match = full_fit(indices_->values, bytes_, offset);
-    indices_->fits.emplace(offset, match);
+    const std::optional<PaletteMatch> match = palette_fit(indices_->values, bytes_, offset, loses);
+    if (match) indices_->fits.emplace(offset, *match);
     return match;
 }
+
+int PaletteJudge::entries_used() const { return indices_->values.reach; }
 
 PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
                                       std::vector<ByteOffset> places) const {
@@ -412,7 +458,8 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
         if (offset < picture_.end() && offset + 2 * reach > picture_.header) continue;
         usable.push_back(offset);
     }
-    std::sort(usable.begin(), usable.end());
+    // (Places given in file order need no sorting.)
+    if (!std::is_sorted(usable.begin(), usable.end())) std::sort(usable.begin(), usable.end());
     usable.erase(std::unique(usable.begin(), usable.end()), usable.end());
     struct Screened {
         double value;
@@ -473,10 +520,14 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
     std::partial_sort(screened.begin(), screened.begin() + static_cast<std::ptrdiff_t>(kept),
                       screened.end(),
                       [](const Screened& a, const Screened& b) { return a.value > b.value; });
-    PaletteMatch best;
-    for (std::size_t k = 0; k < kept; ++k) {
-        const PaletteMatch match = fit_at(screened[k].offset);
-        if (best.offset < 0 || match.value() > best.value()) best = match;
+    PaletteMatch best = fit_at(screened[0].offset);
+    // (Only one that can come above the best so far is measured to the end.)
+    const std::function<bool(const PaletteMatch&)> loses = [&](const PaletteMatch& bound) {
+        return bound.value() <= best.value();
+    };
+    for (std::size_t k = 1; k < kept; ++k) {
+        const std::optional<PaletteMatch> match = fit_unless(screened[k].offset, loses);
+        if (match && match->value() > best.value()) best = *match;
     }
     return best;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "zorvanik-find/candidate.h"
@@ -37,12 +39,27 @@ class PaletteJudge {
     // it uses do not all lie in the file.
     PaletteMatch fit_at(ByteOffset offset) const;
 
+    // fit_at, or none when `loses` says so of the match the fit comes to
+    // at most: a bound on it, the same but for a natural of at least the
+    // fit's own. (`loses` is to be false of a match whenever it is of one
+    // that looks more natural.) Measured only as far as that is not told.
+    std::optional<PaletteMatch> fit_unless(
+        ByteOffset offset, const std::function<bool(const PaletteMatch&)>& loses) const;
+
+    // One more than the largest index the picture uses, a few stray bytes
+    // aside.
+    int entries_used() const;
+
     // The best palette among `places` (offsets of entry 0): of those whose
     // words can hold the picture, the few through which a small sample of
-    // its pixels looks most natural are measured on all of them.
+    // its pixels looks most natural are measured on all of them. (Places
+    // in file order are taken as they are; others are sorted first.)
     PaletteMatch best_among(const TopBitMap& top_bits, std::vector<ByteOffset> places) const;
 
   private:
+    std::optional<PaletteMatch> fit(ByteOffset offset,
+                                    const std::function<bool(const PaletteMatch&)>* loses) const;
+
     struct Indices;
     FileBytes bytes_;
     Candidate picture_;

@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "zorvanik-find/colour_space.h"
+#include "zorvanik-find/wide_loop.h"
 
 namespace {
 
@@ -51,6 +52,32 @@ int lane(std::uint64_t lanes, int which) {
     return static_cast<int>(lanes >> (16 * which) & 0xFFFF);
 }
 
+// The traits of `count` words summed, and the smooth steps from each to
+// the next, but for the different words: a loop the compiler widens.
+WIDE_LOOP PaletteTraits summed_traits(const std::uint16_t* words, std::size_t count) {
+    int top_bit = 0;
+    int green_bit = 0;
+    int text_like = 0;
+    int dark = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const WordTraits traits = traits_of(words[k]);
+        top_bit += traits.top_bit;
+        green_bit += traits.green_bit;
+        text_like += traits.text_like;
+        dark += traits.dark;
+    }
+    int smooth = 0;
+    for (std::size_t k = 1; k < count; ++k)
+        smooth += word_distance(words[k - 1], words[k]) <= smooth_step;
+    PaletteTraits traits;
+    traits.top_bit_set = top_bit;
+    traits.green_bit = green_bit;
+    traits.text_like = text_like;
+    traits.dark = dark;
+    traits.smooth_steps = smooth;
+    return traits;
+}
+
 // Scores at or below this are neither offered nor beat one above it.
 constexpr double least_offered = 0.02;
 
@@ -76,102 +103,272 @@ struct Scored {
     bool operator>(const Scored& other) const { return score > other.score; }
 };
 
-// Every palette start in the run of clear words [run_start, run_end) of one
-// parity: the 256 words from the start, measured as they slide along, and
-// the starts that score highest within 8 bytes offered.
-template <typename Word, typename Offer>
-void scan_run(int parity, ByteOffset run_start, ByteOffset run_end,
-              std::vector<std::uint16_t>& counts, std::array<PaletteWindow, 2>& short_windows,
-              Word&& word, Offer&& offer) {
-    // The sums of trait_lanes, of smooth steps and of different words over
-    // the window.
-    std::uint64_t sums = 0;
-    int smooth = 0;
-    int distinct = 0;
-    constexpr int ring_size = 2 * neighbourhood_words + 1;
-    std::array<Scored, ring_size> ring{};
-    // The words in the window with their traits, and whether each is a
-    // smooth step from the one before, kept to be taken off as they leave.
-    struct InWindow {
-        std::uint64_t lanes;
-        std::uint16_t word;
-        bool smooth_from_previous;
-    };
-    std::array<InWindow, full_palette> in_window{};
-    auto slot = [](ByteOffset index) { return static_cast<std::size_t>(index % full_palette); };
-    // `end` is one past the newest word; the window starts at end - 256.
-    for (ByteOffset end = run_start + 1; end <= run_end + neighbourhood_words; ++end) {
-        if (end <= run_end) {
-            const ByteOffset newest = end - 1;
-            if (newest - run_start >= full_palette) {
-                const ByteOffset oldest = newest - full_palette;
-                const InWindow& leaving = in_window[slot(oldest)];
-                sums -= leaving.lanes;
-                // (Whether the oldest is a smooth step to the next.)
-                if (in_window[slot(oldest + 1)].smooth_from_previous) --smooth;
-                if (--counts[leaving.word] == 0) --distinct;
+// trait_lanes of `count` words into lanes[k], and whether each is a smooth
+// step from the word before into smooth[k] (for the first, 0), side by side:
+// the compiler widens the loop.
+WIDE_LOOP void word_traits(const std::uint16_t* words, std::size_t count, std::uint64_t* lanes,
+                           std::uint8_t* smooth) {
+    for (std::size_t k = 0; k < count; ++k) lanes[k] = trait_lanes(words[k]);
+    smooth[0] = 0;
+    for (std::size_t k = 1; k < count; ++k)
+        smooth[k] = word_distance(words[k - 1], words[k]) <= smooth_step;
+}
+
+// could_be_offered of a window of 256 different words, from its green and
+// text shares alone: 256 squared times their product, times 1000, is at
+// least 19 * 65536 * 384 * 1280.
+constexpr int least_shares = (19 * 384 * 1280 + 999) / 1000;
+
+// Whether each window from lanes[k] on to lanes[k + 256] (the sums of
+// trait_lanes of the words before each) is worth scoring: it could be
+// offered as a whole palette with all its words different, or 128 of its
+// words or more are 0, the rest of a palette of fewer colours. Many
+// windows at once, in a loop the compiler widens.
+WIDE_LOOP void windows_worth_scoring(const std::uint64_t* lanes, std::size_t count,
+                                     std::uint8_t* worth) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint64_t sums = lanes[k + full_palette] - lanes[k];
+        const auto green = static_cast<int>(sums & 0xFFFF);
+        const auto text = static_cast<int>(sums >> 16 & 0xFFFF);
+        const auto zero = static_cast<int>(sums >> 48);
+        const int green_share = std::min(10 * green, 384);
+        const int text_share = std::clamp(2304 - 10 * text, 0, 1280);
+        worth[k] = (green_share * text_share >= least_shares) | (zero >= 128);
+    }
+}
+
+// Starts scored a block at a time: the traits of its windows' words are
+// summed once, from the block's first word on.
+constexpr ByteOffset block_starts = 4096;
+
+// The words of a stretch of a run with their traits summed from its first
+// word: a window's sums are the difference of two sums. (A block's words
+// are fewer than 65536, so the 16-bit lanes do not overflow.)
+struct SummedWords {
+    ByteOffset first = 0;  // the word index of words[0]
+    std::vector<std::uint16_t> words;
+    // trait_lanes of words [0, i) at i, and the smooth steps into them.
+    std::vector<std::uint64_t> lanes;
+    std::vector<std::uint16_t> smooth;
+};
+
+// How many different words the 256 from a start hold: counted in `counts`
+// for the start asked last, and moved on from there a word at a time, or
+// counted afresh for a start a window or more on. Most starts in a run need
+// not be asked: their other traits rule them out.
+class DistinctWords {
+  public:
+    DistinctWords(std::vector<std::uint16_t>& counts, FileBytes bytes, int parity)
+        : counts_(counts), bytes_(bytes), parity_(parity) {}
+    int at(ByteOffset start) {
+        if (counted_ >= 0 && start - counted_ <= full_palette) {
+            for (; counted_ < start; ++counted_) {
+                remove(counted_);
+                add(counted_ + full_palette);
             }
-            const std::uint16_t w = word(newest);
-            InWindow& entering = in_window[slot(newest)];
-            entering.word = w;
-            entering.lanes = trait_lanes(w);
-            entering.smooth_from_previous =
-                newest > run_start && word_distance(word(newest - 1), w) <= smooth_step;
-            sums += entering.lanes;
-            if (entering.smooth_from_previous) ++smooth;
-            if (counts[w]++ == 0) ++distinct;
+            return distinct_;
         }
-        const ByteOffset start = end - full_palette;
-        const bool complete = start >= run_start && end <= run_end;
-        Scored scored{0, parity + 2 * start, full_palette};
-        if (complete) {
-            const PaletteTraits traits{full_palette,  0,      distinct,     lane(sums, 0),
-                                       lane(sums, 1), smooth, lane(sums, 2)};
-            const int zero = lane(sums, 3);
-            // (A window that scores too low to be offered need not be
-            // scored to the last digit: 0 does as well.)
-            scored.score = could_be_offered(traits) ? palette_plausibility(traits) : 0;
-            // A palette that fills only its first 16 or 64 entries: the rest are 0.
-            if (zero >= 128 && word(start) != word(start + 1)) {
-                for (int entries : {16, 64}) {
-                    // (Measured as they slide along too: the starts that
-                    // come here mostly follow one another.)
-                    const PaletteTraits part =
-                        short_windows[entries == 16 ? 0 : 1].measure(scored.offset, entries);
-                    int leading_zero = 0;
-                    for (int entry = 0; entry < entries; ++entry)
-                        leading_zero += word(start + entry) == 0;
-                    const int rest_zero = zero - leading_zero;
-                    if (rest_zero * 10 < (full_palette - entries) * 9) continue;
-                    const double score = palette_plausibility(part);
-                    if (score > scored.score) scored = {score, scored.offset, entries};
+        clear();
+        for (ByteOffset index = start; index < start + full_palette; ++index) add(index);
+        counted_ = start;
+        return distinct_;
+    }
+    // Leaves the counts at 0.
+    void clear() {
+        if (counted_ >= 0) {
+            for (ByteOffset index = counted_; index < counted_ + full_palette; ++index)
+                remove(index);
+        }
+        counted_ = -1;
+    }
+
+  private:
+    std::uint16_t word(ByteOffset index) const {
+        return word_at(bytes_, static_cast<std::size_t>(parity_ + 2 * index));
+    }
+    void add(ByteOffset index) {
+        if (counts_[word(index)]++ == 0) ++distinct_;
+    }
+    void remove(ByteOffset index) {
+        if (--counts_[word(index)] == 0) --distinct_;
+    }
+    std::vector<std::uint16_t>& counts_;
+    FileBytes bytes_;
+    int parity_;
+    ByteOffset counted_ = -1;
+    int distinct_ = 0;
+};
+
+// The most different words 256 words with `zero` of them 0 can hold.
+int most_distinct(int zero) { return full_palette - zero + (zero > 0 ? 1 : 0); }
+
+// Every palette start in the runs of clear words of one parity: the 256
+// words from the start, and the starts that score highest within 8 bytes
+// offered.
+class RunScan {
+  public:
+    RunScan(FileBytes bytes, int parity, std::vector<std::uint16_t>& counts,
+            std::array<PaletteWindow, 2>& short_windows)
+        : bytes_(bytes),
+          parity_(parity),
+          distinct_(counts, bytes, parity),
+          short_windows_(short_windows) {}
+    ~RunScan() { distinct_.clear(); }
+    RunScan(const RunScan&) = delete;
+    RunScan& operator=(const RunScan&) = delete;
+
+    // The run [run_start, run_end) of at least 256 words.
+    template <typename Offer>
+    void scan(ByteOffset run_start, ByteOffset run_end, Offer&& offer) {
+        const ByteOffset last_start = run_end - full_palette;
+        // The scores of a block's starts come after those of the 8 starts
+        // before it (none at the run's start), and most are 0.
+        scores_.assign(carried, 0.0);
+        entries_.assign(carried, full_palette);
+        tops_.clear();
+        for (ByteOffset block = run_start; block <= last_start; block += block_starts) {
+            const ByteOffset block_end = std::min(last_start + 1, block + block_starts);
+            const auto count = static_cast<std::size_t>(block_end - block);
+            sum_words(block, count + full_palette - 1);
+            worth_.resize(count);
+            windows_worth_scoring(summed_.lanes.data(), count, worth_.data());
+            scores_.resize(carried + count, 0.0);
+            entries_.resize(carried + count, full_palette);
+            for (std::size_t k = 0; k < count; ++k) {
+                if (worth_[k] != 0) score_at(block + static_cast<ByteOffset>(k), carried + k);
+            }
+            // The starts past the last have no score.
+            if (block_end > last_start) {
+                scores_.resize(scores_.size() + neighbourhood_words, 0.0);
+                entries_.resize(scores_.size(), full_palette);
+            }
+            offer_highest(block - static_cast<ByteOffset>(carried), offer);
+            carry_on();
+        }
+    }
+
+  private:
+    static constexpr std::size_t carried = 2 * neighbourhood_words;
+
+    std::uint16_t word(ByteOffset index) const {
+        return word_at(bytes_, static_cast<std::size_t>(parity_ + 2 * index));
+    }
+
+    // The `count` words from `first`.
+    void sum_words(ByteOffset first, std::size_t count) {
+        SummedWords& summed = summed_;
+        summed.first = first;
+        summed.words.resize(count);
+        summed.lanes.resize(count + 1);
+        summed.smooth.resize(count + 1);
+        steps_.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+            summed.words[k] = word(first + static_cast<ByteOffset>(k));
+        // (The traits side by side first, then summed. A window's smooth
+        // steps are those into its words after the first: the step into the
+        // stretch's first word is no window's.)
+        word_traits(summed.words.data(), count, summed.lanes.data() + 1, steps_.data());
+        summed.lanes[0] = 0;
+        summed.smooth[0] = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            summed.lanes[k + 1] += summed.lanes[k];
+            summed.smooth[k + 1] = static_cast<std::uint16_t>(summed.smooth[k] + steps_[k]);
+        }
+    }
+
+    // The score of the window at `start` into scores_[at], and the entries
+    // it fills into entries_[at].
+    void score_at(ByteOffset start, std::size_t at) {
+        const SummedWords& summed = summed_;
+        const auto k = static_cast<std::size_t>(start - summed.first);
+        const std::uint64_t sums = summed.lanes[k + full_palette] - summed.lanes[k];
+        const int zero = lane(sums, 3);
+        // (The smooth steps from each word of the window to the next.)
+        const int smooth = summed.smooth[k + full_palette] - summed.smooth[k + 1];
+        PaletteTraits traits{full_palette,  0,      most_distinct(zero), lane(sums, 0),
+                             lane(sums, 1), smooth, lane(sums, 2)};
+        double& score = scores_[at];
+        // (A window that scores too low to be offered need not be scored to
+        // the last digit: 0 does as well. Its words need not be told apart
+        // when it would score too low with every one different.)
+        if (could_be_offered(traits)) {
+            traits.distinct = distinct_.at(start);
+            if (could_be_offered(traits)) score = palette_plausibility(traits);
+        }
+        // A palette that fills only its first 16 or 64 entries: the rest are 0.
+        if (zero >= 128 && summed.words[k] != summed.words[k + 1]) {
+            const ByteOffset offset = parity_ + 2 * start;
+            for (int entries : {16, 64}) {
+                const std::uint64_t leading =
+                    summed.lanes[k + static_cast<std::size_t>(entries)] - summed.lanes[k];
+                const int rest_zero = zero - lane(leading, 3);
+                if (rest_zero * 10 < (full_palette - entries) * 9) continue;
+                // (Measured as they slide along too: the starts that come
+                // here mostly follow one another.)
+                const double part = palette_plausibility(
+                    short_windows_[entries == 16 ? 0 : 1].measure(offset, entries));
+                if (part > score) {
+                    score = part;
+                    entries_[at] = static_cast<std::uint16_t>(entries);
                 }
             }
         }
-        ring[static_cast<std::size_t>(end % ring_size)] = complete ? scored : Scored{0, 0, 0};
-        // The start `neighbourhood` words back now has all its neighbours.
-        const Scored& middle =
-            ring[static_cast<std::size_t>((end + ring_size - neighbourhood_words) % ring_size)];
-        if (middle.score <= least_offered) continue;
-        bool highest = true;
-        for (const Scored& other : ring) {
-            if (other.score > middle.score ||
-                (other.score == middle.score && other.offset < middle.offset)) {
-                highest = false;
-                break;
-            }
-        }
-        if (highest) offer(middle);
+        if (score > least_offered) tops_.push_back(at);
     }
-    // Leave the counts at 0 for the next run.
-    for (ByteOffset index = std::max(run_start, run_end - full_palette); index < run_end; ++index)
-        --counts[word(index)];
-}
+
+    // Each start of scores_ (the first at `first`) that has its neighbours
+    // on both sides there and scores highest among them, offered.
+    template <typename Offer>
+    void offer_highest(ByteOffset first, Offer&& offer) {
+        const std::size_t reach = neighbourhood_words;
+        std::size_t top = 0;
+        for (; top < tops_.size() && tops_[top] + reach < scores_.size(); ++top) {
+            const std::size_t k = tops_[top];
+            const double score = scores_[k];
+            bool highest = true;
+            // (Of two that score the same the one at the lower offset.)
+            for (std::size_t other = k - reach; other <= k + reach && highest; ++other)
+                highest = !(scores_[other] > score || (scores_[other] == score && other < k));
+            if (highest)
+                offer(
+                    Scored{score, parity_ + 2 * (first + static_cast<ByteOffset>(k)), entries_[k]});
+        }
+        tops_.erase(tops_.begin(), tops_.begin() + static_cast<std::ptrdiff_t>(top));
+    }
+
+    // The last starts' scores kept for the next block, before its own.
+    void carry_on() {
+        const std::size_t dropped = scores_.size() - carried;
+        scores_.erase(scores_.begin(), scores_.begin() + static_cast<std::ptrdiff_t>(dropped));
+        entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(dropped));
+        for (std::size_t& top : tops_) top -= dropped;
+    }
+
+    FileBytes bytes_;
+    int parity_;
+    DistinctWords distinct_;
+    std::array<PaletteWindow, 2>& short_windows_;
+    SummedWords summed_;
+    std::vector<std::uint8_t> steps_;
+    std::vector<std::uint8_t> worth_;
+    std::vector<double> scores_;
+    std::vector<std::uint16_t> entries_;
+    // Where in scores_ the starts are that score above least_offered.
+    std::vector<std::size_t> tops_;
+};
 
 }  // namespace
 
 PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries) {
-    PaletteTraits traits;
+    // The words first (those past the file's end read 0), then their
+    // traits side by side.
+    thread_local std::vector<std::uint16_t> words;
+    words.resize(static_cast<std::size_t>(std::max(0, entries)));
+    for (std::size_t entry = 0; entry < words.size(); ++entry) {
+        const auto at = static_cast<std::size_t>(offset) + 2 * entry;
+        words[entry] = at + 1 < bytes.size() ? word_at(bytes, at) : 0;
+    }
+    PaletteTraits traits = summed_traits(words.data(), words.size());
     traits.entries = entries;
     // Distinct words counted with a table of when each was last seen, so
     // that measuring costs only the entries themselves.
@@ -181,21 +378,9 @@ PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries) {
         std::fill(seen_in.begin(), seen_in.end(), 0);
         measuring = 1;
     }
-    std::uint16_t previous = 0;
-    for (int entry = 0; entry < entries; ++entry) {
-        const auto at = static_cast<std::size_t>(offset) + 2 * static_cast<std::size_t>(entry);
-        const std::uint16_t word = at + 1 < bytes.size() ? word_at(bytes, at) : 0;
-        const WordTraits t = traits_of(word);
-        traits.top_bit_set += t.top_bit;
-        traits.green_bit += t.green_bit;
-        traits.text_like += t.text_like;
-        traits.dark += t.dark;
-        if (entry > 0 && word_distance(previous, word) <= smooth_step) ++traits.smooth_steps;
-        if (seen_in[word] != measuring) {
-            seen_in[word] = measuring;
-            ++traits.distinct;
-        }
-        previous = word;
+    for (std::uint16_t word : words) {
+        traits.distinct += seen_in[word] != measuring;
+        seen_in[word] = measuring;
     }
     return traits;
 }
@@ -290,29 +475,23 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, const Top
     std::array<PaletteWindow, 2> short_windows{PaletteWindow(bytes), PaletteWindow(bytes)};
     for (int parity = 0; parity < 2; ++parity) {
         const ByteOffset words = (size - parity) / 2;
-        auto word = [&](ByteOffset index) {
-            return word_at(bytes, static_cast<std::size_t>(parity + 2 * index));
-        };
+        RunScan runs(bytes, parity, counts, short_windows);
         ByteOffset next_report = 0;
-        // Only runs of at least 256 words with bit 15 clear can hold a
+        // Only runs of at least 16 words with bit 15 clear can hold a
         // palette; most data has a top bit set every few words and is
-        // passed over at once.
-        for (ByteOffset run_start = 0; run_start < words;) {
+        // passed over at once, sixty-four words a step in the map of top
+        // bits.
+        ByteOffset run_start = top_bits.next_clear_run(parity, 0, words, shortest_palette);
+        while (run_start < words) {
             if (run_start >= next_report) {
                 progress.report(static_cast<std::uint64_t>(parity * words + run_start),
                                 static_cast<std::uint64_t>(2 * words));
                 next_report = run_start + (ByteOffset{1} << 18);
             }
-            // (Sixty-four words a step in the map of top bits.)
-            const ByteOffset first_clear = top_bits.next(parity, run_start, words, false);
-            if (first_clear != run_start) {
-                run_start = first_clear;
-                continue;
-            }
             const ByteOffset run_end = top_bits.next(parity, run_start, words, true);
             if (run_end - run_start >= full_palette) {
-                scan_run(parity, run_start, run_end, counts, short_windows, word, offer);
-            } else if (run_end - run_start >= shortest_palette) {
+                runs.scan(run_start, run_end, offer);
+            } else {
                 // A palette of fewer colours whose words stop where other
                 // data begins: it starts where the run starts.
                 const ByteOffset offset = parity + 2 * run_start;
@@ -320,7 +499,7 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, const Top
                 const double score = palette_plausibility(measure_palette(bytes, offset, entries));
                 if (score > 0.02) offer({score, offset, entries});
             }
-            run_start = run_end;
+            run_start = top_bits.next_clear_run(parity, run_end, words, shortest_palette);
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/game_file.h"
 
 namespace {
@@ -76,6 +78,74 @@ TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
             << "palette at " << c.offset << ", " << c.entries_used << " entries used";
     }
     EXPECT_FALSE(palette_ends_with_range(bytes, {}, short_part, 12));
+}
+
+// A fit measured only while it could still win is none only when the
+// whole fit loses, and else the whole fit: for the picture's own palette
+// and another's, against bars either side of their values.
+TEST(PaletteMatch, AFitIsCutShortOnlyWhenItLoses) {
+    const Scene scene = draw_scene(96, 64, 4);
+    const Palette own = palette_for(scene, 200, 4);
+    Builder file;
+    file.add_noise(300, 4);
+    const std::int64_t other = file.add_palette(palette_for(draw_scene(96, 64, 10), 200, 10));
+    const std::int64_t own_offset = file.add_palette(own);
+    const std::int64_t header = file.add_indexed(indexed_pixels(scene, own, 200));
+    file.add_sound(2000, 4);
+    const Candidate picture{PictureKind::indexed, -1, header, 96, 64, 0};
+    const PaletteMatch whole_own = PaletteJudge(file.bytes(), picture).fit_at(own_offset);
+    const PaletteMatch whole_other = PaletteJudge(file.bytes(), picture).fit_at(other);
+    int cut = 0;
+    for (const PaletteMatch& whole : {whole_own, whole_other}) {
+        for (double apart : {-0.3, -0.05, -0.001, 0.0, 0.001, 0.05, 0.3}) {
+            const double bar = whole.value() + apart;
+            const PaletteJudge judge(file.bytes(), picture);
+            const std::optional<PaletteMatch> match = judge.fit_unless(
+                whole.offset, [&](const PaletteMatch& bound) { return bound.value() <= bar; });
+            if (!match) {
+                ++cut;
+                EXPECT_LE(whole.value(), bar) << whole.offset << " " << apart;
+                continue;
+            }
+            EXPECT_EQ(match->natural, whole.natural) << whole.offset << " " << apart;
+            EXPECT_EQ(match->repeats, whole.repeats) << whole.offset << " " << apart;
+        }
+    }
+    EXPECT_GT(cut, 2);
+}
+
+// Given no more places than it measures in full, the best among them is
+// the one whose full fit has the highest value, and that fit itself; and
+// every fit it made is the fit measured afresh. The places: palettes a few
+// entries changed from the picture's own, and another picture's.
+TEST(PaletteMatch, TheBestAmongFewPlacesIsTheirBestFit) {
+    const Scene scene = draw_scene(96, 64, 5);
+    const Palette own = palette_for(scene, 200, 5);
+    Builder file;
+    file.add_noise(301, 5);
+    std::vector<ByteOffset> places;
+    for (int changed : {0, 3, 12, 40}) {
+        Palette palette = own;
+        for (int k = 0; k < changed; ++k)
+            std::swap(palette[static_cast<std::size_t>(7 * k % 200)],
+                      palette[static_cast<std::size_t>((7 * k + 90) % 200)]);
+        places.push_back(file.add_palette(palette));
+        file.add_noise(50, static_cast<std::uint32_t>(changed));
+    }
+    places.push_back(file.add_palette(palette_for(draw_scene(96, 64, 9), 200, 9)));
+    file.add_noise(200, 6);
+    const std::int64_t header = file.add_indexed(indexed_pixels(scene, own, 200));
+    file.add_sound(2000, 7);
+    const Candidate picture{PictureKind::indexed, -1, header, 96, 64, 0};
+    const PaletteJudge judge(file.bytes(), picture);
+    const PaletteMatch best = judge.best_among(TopBitMap(file.bytes()), places);
+    const PaletteJudge fresh(file.bytes(), picture);
+    EXPECT_EQ(best.natural, fresh.fit_at(best.offset).natural);
+    EXPECT_EQ(best.repeats, fresh.fit_at(best.offset).repeats);
+    for (ByteOffset offset : places) {
+        EXPECT_LE(fresh.fit_at(offset).value(), best.value()) << "palette at " << offset;
+        EXPECT_EQ(judge.fit_at(offset).natural, fresh.fit_at(offset).natural) << offset;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "support/game_file.h"
 
 namespace {
@@ -82,6 +84,65 @@ TEST(PaletteScan, FindsPalettesWhereTheyStart) {
         EXPECT_GE(at->filled_entries, expected.entries) << expected.offset;
         EXPECT_LE(at->filled_entries, expected.entries + 3) << expected.offset;
     }
+}
+
+// A long run of colour words (a direct-colour picture, palettes, text and
+// a palette of 16 colours with its 0 rest, all with bit 15 clear), scanned
+// whole: every candidate scores what its entries measure afresh, scores no
+// less than the whole palettes at the 4 starts either side, and every
+// start that scores highest among those (with no 0 rest to consider) is
+// offered.
+TEST(PaletteScan, OffersTheBestOfEachStretchOfALongRun) {
+    const Scene scene = draw_scene(120, 80, 21);
+    Builder file;
+    file.add_noise(301, 22);
+    const std::int64_t run = file.add_direct(direct_pixels(scene));
+    file.add_palette(palette_for(scene, 256, 23));
+    file.add_text(std::string(700, 'x') + "the palette follows");
+    file.add_palette(palette_for(scene, 16, 24));
+    file.add_direct(direct_pixels(draw_scene(50, 40, 25)));
+    const std::int64_t run_end = file.size();
+    // (High bytes with bit 15 set at both parities end the run.)
+    file.add_bytes(std::vector<std::uint8_t>(600, 0xC1));
+    const std::vector<std::uint8_t>& bytes = file.bytes();
+
+    const std::vector<PaletteCandidate> found =
+        find_palette_candidates(bytes, 1 << 20, PassProgress({}, 0));
+    auto whole_score = [&](ByteOffset offset) {
+        return palette_plausibility(measure_palette(bytes, offset, 256));
+    };
+    std::set<ByteOffset> offered;
+    for (const PaletteCandidate& candidate : found) {
+        EXPECT_TRUE(offered.insert(candidate.offset).second) << candidate.offset;
+        EXPECT_EQ(candidate.plausibility, palette_plausibility(measure_palette(
+                                              bytes, candidate.offset, candidate.filled_entries)))
+            << candidate.offset;
+        for (ByteOffset apart = 2; apart <= 8; apart += 2) {
+            for (ByteOffset other : {candidate.offset - apart, candidate.offset + apart}) {
+                if (other >= 0) {
+                    EXPECT_LE(whole_score(other), candidate.plausibility) << other;
+                }
+            }
+        }
+    }
+    int highest = 0;
+    for (ByteOffset offset = run; offset + 512 <= run_end; offset += 2) {
+        int zero = 0;
+        for (ByteOffset at = offset; at < offset + 512; at += 2)
+            zero += bytes[static_cast<std::size_t>(at)] == 0 &&
+                    bytes[static_cast<std::size_t>(at + 1)] == 0;
+        const double score = whole_score(offset);
+        if (score <= 0.02 || zero >= 128) continue;
+        bool best = true;
+        for (ByteOffset apart = 2; apart <= 8; apart += 2)
+            best =
+                best && whole_score(offset - apart) < score && whole_score(offset + apart) < score;
+        if (!best) continue;
+        ++highest;
+        EXPECT_TRUE(offered.count(offset)) << "not offered: " << offset;
+    }
+    // (The picture's words make many stretches that look like palettes.)
+    EXPECT_GT(highest, 20);
 }
 
 // Moved on from one offset to the next, the window measures what
