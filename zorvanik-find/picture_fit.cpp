@@ -184,11 +184,13 @@ Totals totals_of(const PairTally::Kind& kind, long sum) {
 
 namespace {
 
-PixelPairs sampled_pairs(FileBytes bytes, const Candidate& picture, int count) {
-    PixelPairs pairs;
+// The sample into `pairs`, whose room is used again.
+void sample_pairs(FileBytes bytes, const Candidate& picture, int count, PixelPairs& pairs) {
+    pairs.entries_used = 256;
+    for (std::vector<PixelPair>* kind : {&pairs.across, &pairs.down, &pairs.random}) kind->clear();
     const int width = picture.width_px;
     const int height = picture.height_px;
-    if (width < 2 || height < 2) return pairs;
+    if (width < 2 || height < 2) return;
     const int pixel_bytes = picture.bytes_per_pixel();
     // Pixel `index` of the picture, row by row.
     auto value_at = [&](std::int64_t index) -> std::uint16_t {
@@ -199,9 +201,6 @@ PixelPairs sampled_pairs(FileBytes bytes, const Candidate& picture, int count) {
     auto value = [&](std::int64_t x, std::int64_t y) { return value_at(y * width + x); };
     Picks picks(static_cast<std::uint64_t>(picture.header) * 2654435761u +
                 static_cast<std::uint64_t>(width));
-    pairs.across.reserve(static_cast<std::size_t>(count));
-    pairs.down.reserve(static_cast<std::size_t>(count));
-    pairs.random.reserve(static_cast<std::size_t>(count));
     const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     for (int k = 0; k < count; ++k) {
         const auto x =
@@ -232,12 +231,11 @@ PixelPairs sampled_pairs(FileBytes bytes, const Candidate& picture, int count) {
                              : below_64 * 100 >= seen * 99 ? 64
                                                            : 256;
     }
-    return pairs;
 }
 
 }  // namespace
 
-PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count) {
+const PixelPairs& sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count) {
     // The last sample made, for the same picture asked for again at once
     // (as its fit is made again through another palette).
     struct Sample {
@@ -254,14 +252,14 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
     if (last.data != bytes.data() || last.size != bytes.size() || last.kind != picture.kind ||
         last.header != picture.header || last.width_px != picture.width_px ||
         last.height_px != picture.height_px || last.count != count) {
-        last = {bytes.data(),
-                bytes.size(),
-                picture.kind,
-                picture.header,
-                picture.width_px,
-                picture.height_px,
-                count,
-                sampled_pairs(bytes, picture, count)};
+        last.data = bytes.data();
+        last.size = bytes.size();
+        last.kind = picture.kind;
+        last.header = picture.header;
+        last.width_px = picture.width_px;
+        last.height_px = picture.height_px;
+        last.count = count;
+        sample_pairs(bytes, picture, count, last.pairs);
     }
     return last.pairs;
 }
