@@ -76,13 +76,14 @@ void count_probe(const std::uint8_t* window, int probe, int largest, int toleran
 // Few values (a picture of 16 colours) are within 2 of each other by
 // chance too often; then only equal bytes count as alike.
 int tolerance_of(const std::uint8_t* bytes, int count) {
+    constexpr int few = 20;
     std::array<std::uint8_t, 256> seen{};
     int distinct = 0;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count && distinct <= few; ++k) {
         distinct += seen[bytes[k]] == 0;
         seen[bytes[k]] = 1;
     }
-    return distinct > 20 ? index_tolerance : 0;
+    return distinct > few ? index_tolerance : 0;
 }
 
 std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
@@ -128,6 +129,16 @@ int clear_top_bit_parity(FileBytes bytes, ByteOffset first, ByteOffset count) {
     if (far_clear && !near_clear) return 1 - parity;
     return -1;
 }
+
+// The largest of `count` counts.
+int most_alike(const std::uint8_t* counts, int count) {
+    std::uint8_t most = 0;
+    for (int k = 0; k < count; ++k) most = std::max(most, counts[k]);
+    return most;
+}
+
+// Periods are sifted for the best few in runs of this many.
+constexpr int sifted_run = 32;
 
 struct OpenRegion {
     PeriodicRegion region;
@@ -178,15 +189,18 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
                                                        const PassProgress& progress) {
     std::vector<PeriodicRegion> found;
     std::vector<OpenRegion> open;
-    std::vector<int> counts;
+    // How alike each open region's period is over the whole window.
+    std::vector<int> open_alike;
     struct Probe {
         int alike;
         int period;
     };
     std::vector<Probe> probes;
     std::vector<std::uint8_t> probe_counts;
+    // How many of the best periods so far are how alike.
+    std::vector<int> kept_alike;
     constexpr int probe_share = 4;
-    constexpr int closer_looks = 24;
+    constexpr std::size_t closer_looks = 24;
     const int pixels = settings.window_pixels;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     // A window this alike at a period looks flat there.
@@ -205,7 +219,6 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
         }
         const bool words = clear_top_bit_parity(bytes, at, pixels + largest_period_bytes) >= 0;
         const int largest = words ? largest_period_bytes : largest_width_px;
-        counts.assign(static_cast<std::size_t>(largest) + 1, 0);
         const std::uint8_t* window = bytes.data() + at;
         const int tolerance = tolerance_of(window, pixels);
         // First a quarter of the window at every period, then the whole
@@ -214,20 +227,52 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
         const int probe = pixels / probe_share;
         const int reachable = static_cast<int>(std::min<ByteOffset>(largest, size - at - pixels));
         count_probe(window, probe, reachable, tolerance, probe_counts);
-        probes.clear();
+        // Beyond 1024 only whole colour words can be rows.
+        const int any_parity = std::min(reachable, largest_width_px);
         long sum = 0;
-        for (int period = smallest_width_px; period <= reachable; ++period) {
-            // Beyond 1024 only whole colour words can be rows.
-            if (period > largest_width_px && (period & 1) != 0) continue;
-            const int alike = probe_counts[period];
-            counts[period] = alike * probe_share;
-            sum += alike * probe_share;
-            probes.push_back({alike, period});
+        long periods = std::max(0, any_parity - smallest_width_px + 1);
+        for (int period = smallest_width_px; period <= any_parity; ++period)
+            sum += probe_counts[static_cast<std::size_t>(period)];
+        for (int period = largest_width_px + 2; period <= reachable; period += 2) {
+            sum += probe_counts[static_cast<std::size_t>(period)];
+            ++periods;
         }
-        if (probes.empty()) break;
-        const int mean = static_cast<int>(sum / static_cast<long>(probes.size()));
-        const std::size_t looked_at =
-            std::min(probes.size(), static_cast<std::size_t>(closer_looks));
+        sum *= probe_share;
+        if (periods == 0) break;
+        const int mean = static_cast<int>(sum / periods);
+        // The periods in order for the best few, less those that would
+        // never be taken among them: the best are picked as a heap of the
+        // first few, each period after them put in when more alike than
+        // the least in it, and so the least in it is the least of the
+        // most alike so far, counted here by how alike they are.
+        probes.clear();
+        kept_alike.assign(static_cast<std::size_t>(probe) + 1, 0);
+        int least_kept = 0;
+        auto keep = [&](int alike, int period) {
+            probes.push_back({alike, period});
+            ++kept_alike[static_cast<std::size_t>(alike)];
+            if (probes.size() < closer_looks) return;
+            if (probes.size() > closer_looks) --kept_alike[static_cast<std::size_t>(least_kept)];
+            while (kept_alike[static_cast<std::size_t>(least_kept)] == 0) ++least_kept;
+        };
+        // (A run of periods none more alike than the least kept is passed
+        // over at once.)
+        auto sift = [&](int first, int last, int step) {
+            for (int from = first; from <= last; from += sifted_run) {
+                const int to = std::min(last, from + sifted_run - 1);
+                if (probes.size() >= closer_looks &&
+                    most_alike(probe_counts.data() + from, to - from + 1) <= least_kept) {
+                    continue;
+                }
+                for (int period = from; period <= to; period += step) {
+                    const int alike = probe_counts[static_cast<std::size_t>(period)];
+                    if (probes.size() < closer_looks || alike > least_kept) keep(alike, period);
+                }
+            }
+        };
+        sift(smallest_width_px, any_parity, 1);
+        sift(largest_width_px + 2, reachable, 2);
+        const std::size_t looked_at = std::min(probes.size(), closer_looks);
         std::partial_sort(probes.begin(), probes.begin() + static_cast<std::ptrdiff_t>(looked_at),
                           probes.end(),
                           [](const Probe& a, const Probe& b) { return a.alike > b.alike; });
@@ -235,25 +280,30 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
         int best_count = -1;
         auto look_closer = [&](int period) {
             const int alike = count_alike_bytes(window, window + period, pixels, tolerance);
-            counts[period] = alike;
             if (alike > best_count || (alike == best_count && period < best_period)) {
                 best_count = alike;
                 best_period = period;
             }
+            return alike;
         };
         for (std::size_t k = 0; k < looked_at; ++k) look_closer(probes[k].period);
+        // (A region's period beyond the window's largest or the file's end
+        // is not alike at all.)
+        open_alike.clear();
         for (const OpenRegion& region : open) {
             const int period = region.region.period_bytes;
-            if (period <= largest && at + pixels + period <= size) look_closer(period);
+            open_alike.push_back(
+                period <= largest && at + pixels + period <= size ? look_closer(period) : 0);
         }
         // A peak well above what chance gives among a thousand periods.
         const double spread = std::sqrt(static_cast<double>(mean) + 1.0);
         const bool rows = best_count - mean >= pixels / 16 && (best_count - mean) >= 5.5 * spread;
 
         bool matched = false;
-        for (OpenRegion& region : open) {
+        for (std::size_t k = 0; k < open.size(); ++k) {
+            OpenRegion& region = open[k];
             const int period = region.region.period_bytes;
-            const int alike = period < static_cast<int>(counts.size()) ? counts[period] : 0;
+            const int alike = open_alike[k];
             const bool agrees =
                 alike >= flat || (alike - mean >= std::max(pixels / 32.0, 3 * spread) &&
                                   2 * alike >= best_count + mean);
