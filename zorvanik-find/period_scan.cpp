@@ -90,19 +90,28 @@ std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
     return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
 }
 
-// How many of the `count` colour words from 0 on are alike the word one
-// period on, the words' levels decoded into red, green and blue once for
-// all the periods.
-WIDE_LOOP int count_alike_levels(const std::uint8_t* red, const std::uint8_t* green,
-                                 const std::uint8_t* blue, int period, int count) {
-    int total = 0;
+// For every period from 0 to `largest`, how many of the `count` colour
+// words from 0 on are alike the word one period on, added to
+// counts[period] (which wrap at 256): word by word over all periods at
+// once, which the compiler widens, the words' levels decoded into red,
+// green and blue once for all the periods.
+WIDE_LOOP void add_alike_levels(const std::uint8_t* red, const std::uint8_t* green,
+                                const std::uint8_t* blue, int count, int largest,
+                                std::uint8_t* counts) {
     for (int k = 0; k < count; ++k) {
-        const auto distance = static_cast<std::uint8_t>(
-            level_distance(red[k], red[k + period]) + level_distance(green[k], green[k + period]) +
-            level_distance(blue[k], blue[k + period]));
-        total += distance <= colour_tolerance;
+        const std::uint8_t* red_on = red + k;
+        const std::uint8_t* green_on = green + k;
+        const std::uint8_t* blue_on = blue + k;
+        const std::uint8_t red_at = *red_on, green_at = *green_on, blue_at = *blue_on;
+        for (int period = 0; period <= largest; ++period) {
+            const auto distance =
+                static_cast<std::uint8_t>(level_distance(red_at, red_on[period]) +
+                                          level_distance(green_at, green_on[period]) +
+                                          level_distance(blue_at, blue_on[period]));
+            counts[period] =
+                static_cast<std::uint8_t>(counts[period] + (distance <= colour_tolerance));
+        }
     }
-    return total;
 }
 
 // Whether the bytes at one parity in [first, first + count) all have their
@@ -158,29 +167,36 @@ void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likene
     counts.assign(static_cast<std::size_t>(largest) + 1, 0);
     const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
-    const std::uint8_t* base = bytes.data() + first;
-    const int tolerance = likeness == Likeness::index ? index_tolerance_at(bytes, first, count) : 0;
+    // The periods up to `reachable` read no further than the end.
+    const ByteOffset room = (size - first) / pixel_bytes - count;
+    const int reachable = static_cast<int>(std::min<ByteOffset>(largest, room));
+    if (likeness == Likeness::index) {
+        const std::uint8_t* base = bytes.data() + first;
+        const int tolerance = index_tolerance_at(bytes, first, count);
+        for (int period = smallest; period <= reachable; ++period)
+            counts[period] = count_alike_bytes(base, base + period, count, tolerance);
+        return;
+    }
+    if (reachable < smallest) return;
     // The colour words the periods reach, level by level.
     std::array<std::vector<std::uint8_t>, 3> levels;
-    if (likeness == Likeness::colour) {
-        const auto words = static_cast<std::size_t>(
-            std::clamp<ByteOffset>((size - first) / 2, 0, ByteOffset{count} + largest));
-        for (std::vector<std::uint8_t>& level : levels) level.resize(words);
-        for (std::size_t k = 0; k < words; ++k) {
-            const Levels decoded =
-                levels_of_word(word_at(bytes, static_cast<std::size_t>(first) + 2 * k));
-            levels[0][k] = decoded.red;
-            levels[1][k] = decoded.green;
-            levels[2][k] = decoded.blue;
-        }
+    const auto words = static_cast<std::size_t>(count + reachable);
+    for (std::vector<std::uint8_t>& level : levels) level.resize(words);
+    for (std::size_t k = 0; k < words; ++k) {
+        const Levels decoded =
+            levels_of_word(word_at(bytes, static_cast<std::size_t>(first) + 2 * k));
+        levels[0][k] = decoded.red;
+        levels[1][k] = decoded.green;
+        levels[2][k] = decoded.blue;
     }
-    for (int period = smallest; period <= largest; ++period) {
-        const ByteOffset reach = first + static_cast<ByteOffset>(count + period) * pixel_bytes;
-        if (reach > size) break;
-        counts[period] = likeness == Likeness::colour
-                             ? count_alike_levels(levels[0].data(), levels[1].data(),
-                                                  levels[2].data(), period, count)
-                             : count_alike_bytes(base, base + period, count, tolerance);
+    // Counted in bytes, a share of the words at a time, so that none wraps.
+    constexpr int share = 255;
+    std::vector<std::uint8_t> alike(static_cast<std::size_t>(reachable) + 1);
+    for (int from = 0; from < count; from += share) {
+        std::fill(alike.begin(), alike.end(), 0);
+        add_alike_levels(levels[0].data() + from, levels[1].data() + from, levels[2].data() + from,
+                         std::min(share, count - from), reachable, alike.data());
+        for (int period = smallest; period <= reachable; ++period) counts[period] += alike[period];
     }
 }
 
