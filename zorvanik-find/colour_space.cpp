@@ -36,15 +36,12 @@ namespace {
 // after row of `table`: the loop over the second entry is widened.
 WIDE_LOOP void fill_distances(const std::array<std::array<std::uint8_t, 256>, 3>& levels,
                               std::uint8_t* table) {
-    auto apart = [](std::uint8_t a, std::uint8_t b) {
-        return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
-    };
     for (std::size_t a = 0; a < 256; ++a) {
         std::uint8_t* row = table + (a << 8);
         for (std::size_t b = 0; b < 256; ++b) {
-            row[b] = static_cast<std::uint8_t>(apart(levels[0][a], levels[0][b]) +
-                                               apart(levels[1][a], levels[1][b]) +
-                                               apart(levels[2][a], levels[2][b]));
+            row[b] = static_cast<std::uint8_t>(level_distance(levels[0][a], levels[0][b]) +
+                                               level_distance(levels[1][a], levels[1][b]) +
+                                               level_distance(levels[2][a], levels[2][b]));
         }
     }
 }

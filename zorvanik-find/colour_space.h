@@ -25,6 +25,15 @@ inline Levels levels_of_word(std::uint16_t word) {
             static_cast<std::uint8_t>(word >> 10 & 31)};
 }
 
+// How far apart two levels are: the larger less the smaller, each picked by
+// a compare of the two bytes themselves, which the compiler widens to a
+// byte-wise max, min and subtract.
+inline std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
+    const std::uint8_t larger = a > b ? a : b;
+    const std::uint8_t smaller = a < b ? a : b;
+    return static_cast<std::uint8_t>(larger - smaller);
+}
+
 // The sum of the three level differences, 0 to 93.
 inline int colour_distance(Levels a, Levels b) {
     return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);

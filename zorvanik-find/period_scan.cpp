@@ -86,10 +86,6 @@ int tolerance_of(const std::uint8_t* bytes, int count) {
     return distinct > few ? index_tolerance : 0;
 }
 
-std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
-}
-
 // For every period from 0 to `largest`, how many of the `count` colour
 // words from 0 on are alike the word one period on, added to
 // counts[period] (which wrap at 256): word by word over all periods at

@@ -142,10 +142,6 @@ Fit fit_with(const Pairs& pairs, Colour&& colour) {
                   total(pairs.random, colour));
 }
 
-std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
-}
-
 // The distances of one kind of pairs through every palette of `columns`,
 // added into sums[k]: palette by palette in the inner loop, which the
 // compiler widens to many palettes a step.
