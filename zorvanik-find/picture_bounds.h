@@ -17,13 +17,16 @@
 // alike (text through a palette whose upper entries are all black);
 // `possible(at)`, whether the pixel at a byte offset can belong to the
 // picture at all (an index its palette holds, a colour word with bit 15
-// clear). Any callables: the search calls them for every pixel it looks at,
-// so they are template parameters, inlined there.
+// clear), asked of pixels inside the bytes only. Any callables: the search
+// calls them for every pixel it looks at, so they are template parameters,
+// inlined there. No pixel before `floor` belongs to the picture either (the
+// start of the listed part it is sought in).
 template <typename Alike, typename Same, typename Possible>
 struct RowRules {
     Alike alike;
     Same same;
     Possible possible;
+    ByteOffset floor = 0;
 };
 
 struct PixelGrid {
@@ -106,8 +109,10 @@ double row_rate(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Al
     for (ByteOffset k = row; k < row + grid.period_px; k += step) {
         const ByteOffset at = grid.base + k * grid.pixel_bytes;
         ++looked;
-        if (at >= 0 && at + row_bytes + grid.pixel_bytes <= size && alike(at, at + row_bytes))
-            ++alike_count;
+        // (Added, not branched on: whether two pixels are alike is seldom
+        // foreseen.)
+        if (at >= 0 && at + row_bytes + grid.pixel_bytes <= size)
+            alike_count += alike(at, at + row_bytes) ? 1 : 0;
     }
     return looked > 0 ? static_cast<double>(alike_count) / looked : 0;
 }
@@ -122,11 +127,16 @@ double row_rate(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Al
 template <typename Rules>
 bool row_continues(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Rules& rules,
                    double inside_rate) {
-    int impossible = 0;
-    for (ByteOffset k = row; k < row + grid.period_px; ++k) {
-        impossible += !rules.possible(grid.base + k * grid.pixel_bytes);
-    }
-    if (impossible * 20 > grid.period_px) return false;
+    // The row's pixels before the floor, and then those ruled out one by
+    // one (a loop the compiler widens).
+    const ByteOffset period = grid.period_px;
+    const ByteOffset first_at = grid.base + row * grid.pixel_bytes;
+    const ByteOffset before_floor = std::clamp<ByteOffset>(
+        (rules.floor - first_at + grid.pixel_bytes - 1) / grid.pixel_bytes, 0, period);
+    ByteOffset impossible = before_floor;
+    for (ByteOffset k = before_floor; k < period; ++k)
+        impossible += !rules.possible(first_at + k * grid.pixel_bytes);
+    if (impossible * 20 > period) return false;
 
     const double same = row_rate(bytes, grid, row, rules.same);
     const double rate = row_rate(bytes, grid, row, rules.alike);
