@@ -77,4 +77,31 @@ TEST(PeriodScan, RowSpanOfAPicture) {
     }
 }
 
+// A row with more than one pixel in 20 before the floor (the start of the
+// listed part a picture is sought in) does not continue the picture; one
+// with fewer does. Pixels of two bytes count as before the floor when their
+// first byte is, a floor inside a pixel included.
+TEST(PeriodScan, RowsAcrossTheFloor) {
+    constexpr int width = 40;
+    const std::vector<std::uint8_t> flat(4 * width * 2, 9);
+    auto same = [&](std::int64_t a, std::int64_t b) {
+        return flat[static_cast<std::size_t>(a)] == flat[static_cast<std::size_t>(b)];
+    };
+    const struct {
+        int pixel_bytes;
+        std::int64_t floor_past_row;  // bytes from the row's first pixel to the floor
+        bool continues;
+    } cases[] = {{1, -5, true}, {1, 0, true},  {1, 2, true},  {1, 3, false},
+                 {2, 4, true},  {2, 5, false}, {2, 6, false}, {2, 80, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixel_bytes << " " << c.floor_past_row);
+        const PixelGrid grid{1, c.pixel_bytes, width};
+        const std::int64_t row = width;
+        const std::int64_t row_start = grid.base + row * c.pixel_bytes;
+        const RowRules rules{same, same, [](std::int64_t) { return true; },
+                             row_start + c.floor_past_row};
+        EXPECT_EQ(bounds_detail::row_continues(flat, grid, row, rules, 0.5), c.continues);
+    }
+}
+
 }  // namespace
