@@ -373,14 +373,16 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
             const std::uint8_t* data = bytes.data() + at;
             const auto shift = static_cast<std::uint8_t>(tolerance);
             const auto width = static_cast<std::uint8_t>(2 * tolerance);
-            voters.clear();
-            for (int k = 0; k < window && voters.size() < 255; ++k) {
-                if (static_cast<std::uint8_t>(data[k + 1] - data[k] + shift) <= width) continue;
-                voters.push_back(k);
+            // (Each pixel written down and kept by a count, not branched on:
+            // where the row changes is seldom foreseen.)
+            voters.resize(window);
+            int voting = 0;
+            for (int k = 0; k < window && voting < 255; ++k) {
+                voters[static_cast<std::size_t>(voting)] = k;
+                voting += static_cast<std::uint8_t>(data[k + 1] - data[k] + shift) > width;
             }
-            add_alike_at_periods(data, voters.data(), static_cast<int>(voters.size()), reachable,
-                                 tolerance, counts.data());
-            edges += static_cast<long>(voters.size());
+            add_alike_at_periods(data, voters.data(), voting, reachable, tolerance, counts.data());
+            edges += voting;
             for (int period = smallest_width_px; period <= reachable; ++period)
                 totals[period] += counts[period];
         }

@@ -104,4 +104,23 @@ TEST(PeriodScan, RowsAcrossTheFloor) {
     }
 }
 
+// A row's rate counts the pixels whose pixel below lies outside the file,
+// or that lie before it, as not alike: near the end, with two-byte pixels
+// at an odd base, sampled every other pixel, and from before the file.
+TEST(PeriodScan, RowRateAtTheFileEdges) {
+    const struct {
+        std::int64_t size;
+        PixelGrid grid;
+        std::int64_t row;
+        double rate;
+    } cases[] = {{25, {0, 1, 10}, 10, 0.5},  {50, {1, 2, 10}, 10, 0.4},  {300, {0, 1, 200}, 0, 0.5},
+                 {100, {0, 1, 10}, -3, 0.7}, {100, {1, 2, 4}, -1, 0.75}, {10, {0, 1, 10}, 0, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.grid.base << " " << c.row);
+        const std::vector<std::uint8_t> flat(static_cast<std::size_t>(c.size), 3);
+        auto always = [](std::int64_t, std::int64_t) { return true; };
+        EXPECT_DOUBLE_EQ(bounds_detail::row_rate(flat, c.grid, c.row, always), c.rate);
+    }
+}
+
 }  // namespace
