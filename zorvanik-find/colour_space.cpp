@@ -48,12 +48,13 @@ WIDE_LOOP void fill_distances(const std::array<std::array<std::uint8_t, 256>, 3>
 
 }  // namespace
 
-PaletteDistances::PaletteDistances(const PaletteLevels& palette) : table_(65536) {
+PaletteDistances::PaletteDistances(const PaletteLevels& palette)
+    : table_(std::make_unique_for_overwrite<std::uint8_t[]>(65536)) {
     std::array<std::array<std::uint8_t, 256>, 3> levels{};
     for (std::size_t entry = 0; entry < 256; ++entry) {
         levels[0][entry] = palette[entry].red;
         levels[1][entry] = palette[entry].green;
         levels[2][entry] = palette[entry].blue;
     }
-    fill_distances(levels, table_.data());
+    fill_distances(levels, table_.get());
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
+#include <memory>
 
 #include "zorvanik-find/candidate.h"
 
@@ -102,5 +102,6 @@ class PaletteDistances {
     }
 
   private:
-    std::vector<std::uint8_t> table_;
+    // (Not cleared first: every entry is written.)
+    std::unique_ptr<std::uint8_t[]> table_;
 };

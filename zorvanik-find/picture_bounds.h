@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <memory>
 
 #include "zorvanik-find/candidate.h"
 
@@ -59,7 +59,8 @@ class AlikeRun {
              const Alike& alike, Neighbours both = Neighbours::below)
         : from_(from),
           to_(std::max(from, to)),
-          sums_(static_cast<std::size_t>(to_ - from_) + 1, 0) {
+          sums_(std::make_unique_for_overwrite<long[]>(static_cast<std::size_t>(to_ - from_) + 1)) {
+        sums_[0] = 0;
         const ByteOffset size = static_cast<ByteOffset>(bytes.size());
         for (ByteOffset k = from_; k < to_; ++k) {
             const ByteOffset at = grid.base + k * grid.pixel_bytes;
@@ -97,7 +98,8 @@ class AlikeRun {
   private:
     ByteOffset from_;
     ByteOffset to_;
-    std::vector<long> sums_;
+    // (Not cleared first: every sum is written.)
+    std::unique_ptr<long[]> sums_;
 };
 
 // a / b rounded down, for b above 0.

@@ -77,8 +77,11 @@ void tally_kind(const std::vector<PixelPair>& pairs, const std::vector<int>& cou
     // Where each two indices are in the tally: a table of open addresses,
     // key + 1 (0 for a free slot) and the place in kind.unlike, at least
     // twice as many as there are pairs, and so never full, and for a sample
-    // small enough to stay in the nearest cache.
-    const std::size_t most = std::min<std::size_t>(pairs.size(), 32768);
+    // small enough to stay in the nearest cache. (Only as many pairs as the
+    // largest count are tallied.)
+    const int largest_count = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+    const std::size_t most = std::min<std::size_t>(
+        {pairs.size(), static_cast<std::size_t>(std::max(0, largest_count)), 32768});
     int bits = 6;
     while ((std::size_t{1} << bits) < 2 * most) ++bits;
     const std::size_t slots = std::size_t{1} << bits;
