@@ -70,6 +70,16 @@ WIDE_LOOP Totals total_direct(const std::vector<PixelPair>& pairs) {
     return totals_of_sums(pairs.size(), distances, unlike);
 }
 
+// A tally's pairs through a palette, a widened loop as total_through.
+WIDE_LOOP Totals tally_through(const PairTally::Kind& pairs, const PackedColour* palette) {
+    long distances = 0;
+    for (const CountedPair& pair : pairs.unlike)
+        distances += pair.count * lane_distance(palette[pair.first], palette[pair.second]);
+    Totals totals = totals_of_sums(0, distances, pairs.unlike_count);
+    totals.all = pairs.all;
+    return totals;
+}
+
 // The tallies of one kind of pairs: of the first counts[0] pairs, of the
 // first counts[1] and so on, in one pass over them.
 void tally_kind(const std::vector<PixelPair>& pairs, const std::vector<int>& counts,
@@ -278,7 +288,9 @@ Fit fit_through_palette(const PixelPairs& pairs, const PackedPalette& palette) {
 }
 
 Fit fit_through_palette(const PairTally& pairs, const PackedPalette& palette) {
-    return fit_with(pairs, [&](std::uint16_t index) { return palette[index & 255]; });
+    return fit_of(tally_through(pairs.across, palette.data()),
+                  tally_through(pairs.down, palette.data()),
+                  tally_through(pairs.random, palette.data()));
 }
 
 void fit_through_columns(const PairTally& pairs, const PaletteColumns& columns,
