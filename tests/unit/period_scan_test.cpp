@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 #include "support/game_file.h"
+#include "zorvanik-find/colour_space.h"
 #include "zorvanik-find/picture_bounds.h"
 
 namespace {
@@ -120,6 +124,40 @@ TEST(PeriodScan, RowRateAtTheFileEdges) {
         const std::vector<std::uint8_t> flat(static_cast<std::size_t>(c.size), 3);
         auto always = [](std::int64_t, std::int64_t) { return true; };
         EXPECT_DOUBLE_EQ(bounds_detail::row_rate(flat, c.grid, c.row, always), c.rate);
+    }
+}
+
+// Colour words alike at each period, counted over more words than a byte
+// holds, in words that repeat every 37 but for a level now and then: as
+// the words compared one by one give it (all of them, more than 255, at
+// the rows' period and its multiples), and 0 for the periods that would
+// read past the end.
+TEST(PeriodScan, ColourWordsAlikeAtPeriods) {
+    std::mt19937 random(11);
+    std::array<std::uint16_t, 37> row{};
+    for (std::uint16_t& word : row) word = static_cast<std::uint16_t>(random() & 0x7FFF);
+    std::vector<std::uint8_t> bytes;
+    for (int k = 0; k < 700; ++k) {
+        auto word = row[static_cast<std::size_t>(k) % row.size()];
+        if (random() % 4 == 0) word = static_cast<std::uint16_t>(word ^ 1 << (random() % 15));
+        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(word & 255));
+    }
+    const std::int64_t first = 6;
+    const int count = 300;
+    std::vector<int> counts;
+    count_alike_at_periods(bytes, first, count, Likeness::colour, 8, 500, counts);
+    ASSERT_EQ(counts.size(), 501u);
+    for (int period = 8; period <= 500; ++period) {
+        int expected = 0;
+        if (first + 2 * (count + period) <= std::ssize(bytes)) {
+            for (int k = 0; k < count; ++k) {
+                const auto at = static_cast<std::size_t>(first + 2 * k);
+                const auto on = at + 2 * static_cast<std::size_t>(period);
+                expected += word_distance(word_at(bytes, at), word_at(bytes, on)) <= 6;
+            }
+        }
+        EXPECT_EQ(counts[static_cast<std::size_t>(period)], expected) << period;
     }
 }
 
