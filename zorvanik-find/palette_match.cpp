@@ -43,13 +43,13 @@ struct PairColumns {
 
 PairColumns columns_of(const std::vector<CountedIndexPair>& pairs) {
     PairColumns columns;
-    columns.first.reserve(pairs.size());
-    columns.second.reserve(pairs.size());
-    columns.count.reserve(pairs.size());
-    for (const CountedIndexPair& pair : pairs) {
-        columns.first.push_back(pair.pair.first);
-        columns.second.push_back(pair.pair.second);
-        columns.count.push_back(static_cast<std::int32_t>(pair.count));
+    columns.first.resize(pairs.size());
+    columns.second.resize(pairs.size());
+    columns.count.resize(pairs.size());
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        columns.first[k] = pairs[k].pair.first;
+        columns.second[k] = pairs[k].pair.second;
+        columns.count[k] = static_cast<std::int32_t>(pairs[k].count);
     }
     return columns;
 }
