@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "zorvanik-find/wide_loop.h"
+
 namespace {
 
 // Entry `entry` of the palette at `offset`; words past the file's end read 0.
@@ -35,23 +37,31 @@ PackedPalette packed_palette_at(FileBytes bytes, ByteOffset offset) {
     return palette;
 }
 
-PaletteDistances::PaletteDistances(const PaletteLevels& palette) : table_(65536) {
-    // Level by level, so that the loop over the second entry is widened.
+namespace {
+
+// colour_distance between every two entries of levels level by level, row
+// after row of `table`: the loop over the second entry is widened.
+WIDE_LOOP void fill_distances(const std::array<std::array<std::uint8_t, 256>, 3>& levels,
+                              std::uint8_t* table) {
+    for (std::size_t a = 0; a < 256; ++a) {
+        std::uint8_t* row = table + (a << 8);
+        for (std::size_t b = 0; b < 256; ++b) {
+            row[b] = static_cast<std::uint8_t>(level_distance(levels[0][a], levels[0][b]) +
+                                               level_distance(levels[1][a], levels[1][b]) +
+                                               level_distance(levels[2][a], levels[2][b]));
+        }
+    }
+}
+
+}  // namespace
+
+PaletteDistances::PaletteDistances(const PaletteLevels& palette)
+    : table_(std::make_unique_for_overwrite<std::uint8_t[]>(65536)) {
     std::array<std::array<std::uint8_t, 256>, 3> levels{};
     for (std::size_t entry = 0; entry < 256; ++entry) {
         levels[0][entry] = palette[entry].red;
         levels[1][entry] = palette[entry].green;
         levels[2][entry] = palette[entry].blue;
     }
-    auto apart = [](std::uint8_t a, std::uint8_t b) {
-        return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
-    };
-    for (std::size_t a = 0; a < 256; ++a) {
-        std::uint8_t* row = table_.data() + (a << 8);
-        for (std::size_t b = 0; b < 256; ++b) {
-            row[b] = static_cast<std::uint8_t>(apart(levels[0][a], levels[0][b]) +
-                                               apart(levels[1][a], levels[1][b]) +
-                                               apart(levels[2][a], levels[2][b]));
-        }
-    }
+    fill_distances(levels, table_.get());
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
+#include <memory>
 
 #include "zorvanik-find/candidate.h"
 
@@ -23,6 +23,15 @@ inline std::uint16_t word_at(FileBytes bytes, std::size_t offset) {
 inline Levels levels_of_word(std::uint16_t word) {
     return {static_cast<std::uint8_t>(word & 31), static_cast<std::uint8_t>(word >> 5 & 31),
             static_cast<std::uint8_t>(word >> 10 & 31)};
+}
+
+// How far apart two levels are: the larger less the smaller, each picked by
+// a compare of the two bytes themselves, which the compiler widens to a
+// byte-wise max, min and subtract.
+inline std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
+    const std::uint8_t larger = a > b ? a : b;
+    const std::uint8_t smaller = a < b ? a : b;
+    return static_cast<std::uint8_t>(larger - smaller);
 }
 
 // The sum of the three level differences, 0 to 93.
@@ -93,5 +102,6 @@ class PaletteDistances {
     }
 
   private:
-    std::vector<std::uint8_t> table_;
+    // (Not cleared first: every entry is written.)
+    std::unique_ptr<std::uint8_t[]> table_;
 };

@@ -840,10 +840,10 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     };
     auto colour_alike = [&](ByteOffset a, ByteOffset b) { return distance_of(a, b) <= 6; };
     RowMeasure measure_rows(1, distance_of);
-    const RowRules rules{colour_alike, same_byte, [&](ByteOffset at) {
-                             return at >= floor &&
-                                    bytes[static_cast<std::size_t>(at)] < choice.entries_used;
-                         }};
+    const RowRules rules{
+        colour_alike, same_byte,
+        [&](ByteOffset at) { return bytes[static_cast<std::size_t>(at)] < choice.entries_used; },
+        floor};
     RowSpan by_colour =
         find_row_span(row_bytes, PixelGrid{0, 1, width}, region.first, window_end, reach, rules);
     if (by_colour.height_px < smallest_height_px) return false;
@@ -986,9 +986,9 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     auto alike = [&](ByteOffset a, ByteOffset b) {
         return word_distance(word_of(a), word_of(b)) <= 6;
     };
-    const RowRules rules{alike, alike, [&](ByteOffset at) {
-                             return at >= floor && bytes[static_cast<std::size_t>(at)] < 0x80;
-                         }};
+    const RowRules rules{alike, alike,
+                         [&](ByteOffset at) { return bytes[static_cast<std::size_t>(at)] < 0x80; },
+                         floor};
     // The picture those rows make, scored; false when too small for one.
     auto picture_of_rows = [&](RowSpan rows, const std::vector<WidthDistance>& row_widths,
                                Candidate& made) {

@@ -268,10 +268,6 @@ double screen_natural(const PictureIndices& indices, const PackedColour* colours
     return screen_value(indices, near, far, same);
 }
 
-std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
-}
-
 // Offsets of a stretch screened together, in block_offsets at a time.
 constexpr std::size_t block_offsets = 64;
 

@@ -76,32 +76,38 @@ void count_probe(const std::uint8_t* window, int probe, int largest, int toleran
 // Few values (a picture of 16 colours) are within 2 of each other by
 // chance too often; then only equal bytes count as alike.
 int tolerance_of(const std::uint8_t* bytes, int count) {
+    constexpr int few = 20;
     std::array<std::uint8_t, 256> seen{};
     int distinct = 0;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count && distinct <= few; ++k) {
         distinct += seen[bytes[k]] == 0;
         seen[bytes[k]] = 1;
     }
-    return distinct > 20 ? index_tolerance : 0;
+    return distinct > few ? index_tolerance : 0;
 }
 
-std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
-}
-
-// How many of the `count` colour words from 0 on are alike the word one
-// period on, the words' levels decoded into red, green and blue once for
-// all the periods.
-WIDE_LOOP int count_alike_levels(const std::uint8_t* red, const std::uint8_t* green,
-                                 const std::uint8_t* blue, int period, int count) {
-    int total = 0;
+// For every period from 0 to `largest`, how many of the `count` colour
+// words from 0 on are alike the word one period on, added to
+// counts[period] (which wrap at 256): word by word over all periods at
+// once, which the compiler widens, the words' levels decoded into red,
+// green and blue once for all the periods.
+WIDE_LOOP void add_alike_levels(const std::uint8_t* red, const std::uint8_t* green,
+                                const std::uint8_t* blue, int count, int largest,
+                                std::uint8_t* counts) {
     for (int k = 0; k < count; ++k) {
-        const auto distance = static_cast<std::uint8_t>(
-            level_distance(red[k], red[k + period]) + level_distance(green[k], green[k + period]) +
-            level_distance(blue[k], blue[k + period]));
-        total += distance <= colour_tolerance;
+        const std::uint8_t* red_on = red + k;
+        const std::uint8_t* green_on = green + k;
+        const std::uint8_t* blue_on = blue + k;
+        const std::uint8_t red_at = *red_on, green_at = *green_on, blue_at = *blue_on;
+        for (int period = 0; period <= largest; ++period) {
+            const auto distance =
+                static_cast<std::uint8_t>(level_distance(red_at, red_on[period]) +
+                                          level_distance(green_at, green_on[period]) +
+                                          level_distance(blue_at, blue_on[period]));
+            counts[period] =
+                static_cast<std::uint8_t>(counts[period] + (distance <= colour_tolerance));
+        }
     }
-    return total;
 }
 
 // Whether the bytes at one parity in [first, first + count) all have their
@@ -129,6 +135,16 @@ int clear_top_bit_parity(FileBytes bytes, ByteOffset first, ByteOffset count) {
     return -1;
 }
 
+// The largest of `count` counts.
+int most_alike(const std::uint8_t* counts, int count) {
+    std::uint8_t most = 0;
+    for (int k = 0; k < count; ++k) most = std::max(most, counts[k]);
+    return most;
+}
+
+// Periods are sifted for the best few in runs of this many.
+constexpr int sifted_run = 32;
+
 struct OpenRegion {
     PeriodicRegion region;
     int misses = 0;
@@ -147,29 +163,36 @@ void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likene
     counts.assign(static_cast<std::size_t>(largest) + 1, 0);
     const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
-    const std::uint8_t* base = bytes.data() + first;
-    const int tolerance = likeness == Likeness::index ? index_tolerance_at(bytes, first, count) : 0;
+    // The periods up to `reachable` read no further than the end.
+    const ByteOffset room = (size - first) / pixel_bytes - count;
+    const int reachable = static_cast<int>(std::min<ByteOffset>(largest, room));
+    if (likeness == Likeness::index) {
+        const std::uint8_t* base = bytes.data() + first;
+        const int tolerance = index_tolerance_at(bytes, first, count);
+        for (int period = smallest; period <= reachable; ++period)
+            counts[period] = count_alike_bytes(base, base + period, count, tolerance);
+        return;
+    }
+    if (reachable < smallest) return;
     // The colour words the periods reach, level by level.
     std::array<std::vector<std::uint8_t>, 3> levels;
-    if (likeness == Likeness::colour) {
-        const auto words = static_cast<std::size_t>(
-            std::clamp<ByteOffset>((size - first) / 2, 0, ByteOffset{count} + largest));
-        for (std::vector<std::uint8_t>& level : levels) level.resize(words);
-        for (std::size_t k = 0; k < words; ++k) {
-            const Levels decoded =
-                levels_of_word(word_at(bytes, static_cast<std::size_t>(first) + 2 * k));
-            levels[0][k] = decoded.red;
-            levels[1][k] = decoded.green;
-            levels[2][k] = decoded.blue;
-        }
+    const auto words = static_cast<std::size_t>(count + reachable);
+    for (std::vector<std::uint8_t>& level : levels) level.resize(words);
+    for (std::size_t k = 0; k < words; ++k) {
+        const Levels decoded =
+            levels_of_word(word_at(bytes, static_cast<std::size_t>(first) + 2 * k));
+        levels[0][k] = decoded.red;
+        levels[1][k] = decoded.green;
+        levels[2][k] = decoded.blue;
     }
-    for (int period = smallest; period <= largest; ++period) {
-        const ByteOffset reach = first + static_cast<ByteOffset>(count + period) * pixel_bytes;
-        if (reach > size) break;
-        counts[period] = likeness == Likeness::colour
-                             ? count_alike_levels(levels[0].data(), levels[1].data(),
-                                                  levels[2].data(), period, count)
-                             : count_alike_bytes(base, base + period, count, tolerance);
+    // Counted in bytes, a share of the words at a time, so that none wraps.
+    constexpr int share = 255;
+    std::vector<std::uint8_t> alike(static_cast<std::size_t>(reachable) + 1);
+    for (int from = 0; from < count; from += share) {
+        std::fill(alike.begin(), alike.end(), 0);
+        add_alike_levels(levels[0].data() + from, levels[1].data() + from, levels[2].data() + from,
+                         std::min(share, count - from), reachable, alike.data());
+        for (int period = smallest; period <= reachable; ++period) counts[period] += alike[period];
     }
 }
 
@@ -178,15 +201,18 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
                                                        const PassProgress& progress) {
     std::vector<PeriodicRegion> found;
     std::vector<OpenRegion> open;
-    std::vector<int> counts;
+    // How alike each open region's period is over the whole window.
+    std::vector<int> open_alike;
     struct Probe {
         int alike;
         int period;
     };
     std::vector<Probe> probes;
     std::vector<std::uint8_t> probe_counts;
+    // How many of the best periods so far are how alike.
+    std::vector<int> kept_alike;
     constexpr int probe_share = 4;
-    constexpr int closer_looks = 24;
+    constexpr std::size_t closer_looks = 24;
     const int pixels = settings.window_pixels;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     // A window this alike at a period looks flat there.
@@ -205,7 +231,6 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
         }
         const bool words = clear_top_bit_parity(bytes, at, pixels + largest_period_bytes) >= 0;
         const int largest = words ? largest_period_bytes : largest_width_px;
-        counts.assign(static_cast<std::size_t>(largest) + 1, 0);
         const std::uint8_t* window = bytes.data() + at;
         const int tolerance = tolerance_of(window, pixels);
         // First a quarter of the window at every period, then the whole
@@ -214,20 +239,52 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
         const int probe = pixels / probe_share;
         const int reachable = static_cast<int>(std::min<ByteOffset>(largest, size - at - pixels));
         count_probe(window, probe, reachable, tolerance, probe_counts);
-        probes.clear();
+        // Beyond 1024 only whole colour words can be rows.
+        const int any_parity = std::min(reachable, largest_width_px);
         long sum = 0;
-        for (int period = smallest_width_px; period <= reachable; ++period) {
-            // Beyond 1024 only whole colour words can be rows.
-            if (period > largest_width_px && (period & 1) != 0) continue;
-            const int alike = probe_counts[period];
-            counts[period] = alike * probe_share;
-            sum += alike * probe_share;
-            probes.push_back({alike, period});
+        long periods = std::max(0, any_parity - smallest_width_px + 1);
+        for (int period = smallest_width_px; period <= any_parity; ++period)
+            sum += probe_counts[static_cast<std::size_t>(period)];
+        for (int period = largest_width_px + 2; period <= reachable; period += 2) {
+            sum += probe_counts[static_cast<std::size_t>(period)];
+            ++periods;
         }
-        if (probes.empty()) break;
-        const int mean = static_cast<int>(sum / static_cast<long>(probes.size()));
-        const std::size_t looked_at =
-            std::min(probes.size(), static_cast<std::size_t>(closer_looks));
+        sum *= probe_share;
+        if (periods == 0) break;
+        const int mean = static_cast<int>(sum / periods);
+        // The periods in order for the best few, less those that would
+        // never be taken among them: the best are picked as a heap of the
+        // first few, each period after them put in when more alike than
+        // the least in it, and so the least in it is the least of the
+        // most alike so far, counted here by how alike they are.
+        probes.clear();
+        kept_alike.assign(static_cast<std::size_t>(probe) + 1, 0);
+        int least_kept = 0;
+        auto keep = [&](int alike, int period) {
+            probes.push_back({alike, period});
+            ++kept_alike[static_cast<std::size_t>(alike)];
+            if (probes.size() < closer_looks) return;
+            if (probes.size() > closer_looks) --kept_alike[static_cast<std::size_t>(least_kept)];
+            while (kept_alike[static_cast<std::size_t>(least_kept)] == 0) ++least_kept;
+        };
+        // (A run of periods none more alike than the least kept is passed
+        // over at once.)
+        auto sift = [&](int first, int last, int step) {
+            for (int from = first; from <= last; from += sifted_run) {
+                const int to = std::min(last, from + sifted_run - 1);
+                if (probes.size() >= closer_looks &&
+                    most_alike(probe_counts.data() + from, to - from + 1) <= least_kept) {
+                    continue;
+                }
+                for (int period = from; period <= to; period += step) {
+                    const int alike = probe_counts[static_cast<std::size_t>(period)];
+                    if (probes.size() < closer_looks || alike > least_kept) keep(alike, period);
+                }
+            }
+        };
+        sift(smallest_width_px, any_parity, 1);
+        sift(largest_width_px + 2, reachable, 2);
+        const std::size_t looked_at = std::min(probes.size(), closer_looks);
         std::partial_sort(probes.begin(), probes.begin() + static_cast<std::ptrdiff_t>(looked_at),
                           probes.end(),
                           [](const Probe& a, const Probe& b) { return a.alike > b.alike; });
@@ -235,25 +292,30 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
         int best_count = -1;
         auto look_closer = [&](int period) {
             const int alike = count_alike_bytes(window, window + period, pixels, tolerance);
-            counts[period] = alike;
             if (alike > best_count || (alike == best_count && period < best_period)) {
                 best_count = alike;
                 best_period = period;
             }
+            return alike;
         };
         for (std::size_t k = 0; k < looked_at; ++k) look_closer(probes[k].period);
+        // (A region's period beyond the window's largest or the file's end
+        // is not alike at all.)
+        open_alike.clear();
         for (const OpenRegion& region : open) {
             const int period = region.region.period_bytes;
-            if (period <= largest && at + pixels + period <= size) look_closer(period);
+            open_alike.push_back(
+                period <= largest && at + pixels + period <= size ? look_closer(period) : 0);
         }
         // A peak well above what chance gives among a thousand periods.
         const double spread = std::sqrt(static_cast<double>(mean) + 1.0);
         const bool rows = best_count - mean >= pixels / 16 && (best_count - mean) >= 5.5 * spread;
 
         bool matched = false;
-        for (OpenRegion& region : open) {
+        for (std::size_t k = 0; k < open.size(); ++k) {
+            OpenRegion& region = open[k];
             const int period = region.region.period_bytes;
-            const int alike = period < static_cast<int>(counts.size()) ? counts[period] : 0;
+            const int alike = open_alike[k];
             const bool agrees =
                 alike >= flat || (alike - mean >= std::max(pixels / 32.0, 3 * spread) &&
                                   2 * alike >= best_count + mean);
@@ -311,14 +373,16 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
             const std::uint8_t* data = bytes.data() + at;
             const auto shift = static_cast<std::uint8_t>(tolerance);
             const auto width = static_cast<std::uint8_t>(2 * tolerance);
-            voters.clear();
-            for (int k = 0; k < window && voters.size() < 255; ++k) {
-                if (static_cast<std::uint8_t>(data[k + 1] - data[k] + shift) <= width) continue;
-                voters.push_back(k);
+            // (Each pixel written down and kept by a count, not branched on:
+            // where the row changes is seldom foreseen.)
+            voters.resize(window);
+            int voting = 0;
+            for (int k = 0; k < window && voting < 255; ++k) {
+                voters[static_cast<std::size_t>(voting)] = k;
+                voting += static_cast<std::uint8_t>(data[k + 1] - data[k] + shift) > width;
             }
-            add_alike_at_periods(data, voters.data(), static_cast<int>(voters.size()), reachable,
-                                 tolerance, counts.data());
-            edges += static_cast<long>(voters.size());
+            add_alike_at_periods(data, voters.data(), voting, reachable, tolerance, counts.data());
+            edges += voting;
             for (int period = smallest_width_px; period <= reachable; ++period)
                 totals[period] += counts[period];
         }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <memory>
 
 #include "zorvanik-find/candidate.h"
 
@@ -17,13 +17,16 @@
 // alike (text through a palette whose upper entries are all black);
 // `possible(at)`, whether the pixel at a byte offset can belong to the
 // picture at all (an index its palette holds, a colour word with bit 15
-// clear). Any callables: the search calls them for every pixel it looks at,
-// so they are template parameters, inlined there.
+// clear), asked of pixels inside the bytes only. Any callables: the search
+// calls them for every pixel it looks at, so they are template parameters,
+// inlined there. No pixel before `floor` belongs to the picture either (the
+// start of the listed part it is sought in).
 template <typename Alike, typename Same, typename Possible>
 struct RowRules {
     Alike alike;
     Same same;
     Possible possible;
+    ByteOffset floor = 0;
 };
 
 struct PixelGrid {
@@ -56,22 +59,26 @@ class AlikeRun {
              const Alike& alike, Neighbours both = Neighbours::below)
         : from_(from),
           to_(std::max(from, to)),
-          sums_(static_cast<std::size_t>(to_ - from_) + 1, 0) {
+          sums_(std::make_unique_for_overwrite<long[]>(static_cast<std::size_t>(to_ - from_) + 1)) {
+        sums_[0] = 0;
         const ByteOffset size = static_cast<ByteOffset>(bytes.size());
         for (ByteOffset k = from_; k < to_; ++k) {
             const ByteOffset at = grid.base + k * grid.pixel_bytes;
             const ByteOffset below =
                 at + static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
+            // (Both neighbours are asked of a pixel inside the file, not
+            // the second after the first: whether pixels are alike is
+            // seldom foreseen.)
             bool counted = false;
             if (both == Neighbours::above_and_left) {
                 const ByteOffset above =
                     at - static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
-                counted = above >= 0 && at + grid.pixel_bytes <= size && alike(above, at) &&
-                          alike(at - grid.pixel_bytes, at);
-            } else {
-                counted = at >= 0 && below + grid.pixel_bytes <= size && alike(at, below);
-                if (counted && both == Neighbours::below_and_right)
-                    counted = alike(at, at + grid.pixel_bytes);
+                if (above >= 0 && at + grid.pixel_bytes <= size)
+                    counted = alike(above, at) & alike(at - grid.pixel_bytes, at);
+            } else if (at >= 0 && below + grid.pixel_bytes <= size) {
+                counted = alike(at, below);
+                if (both == Neighbours::below_and_right)
+                    counted = counted & alike(at, at + grid.pixel_bytes);
             }
             const std::size_t index = static_cast<std::size_t>(k - from_);
             sums_[index + 1] = sums_[index] + (counted ? 1 : 0);
@@ -91,25 +98,42 @@ class AlikeRun {
   private:
     ByteOffset from_;
     ByteOffset to_;
-    std::vector<long> sums_;
+    // (Not cleared first: every sum is written.)
+    std::unique_ptr<long[]> sums_;
 };
 
+// a / b rounded down, for b above 0.
+inline ByteOffset floor_div(ByteOffset a, ByteOffset b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
 // Share of the pixels of the row from `row` that are alike the row below,
-// from about a hundred of them spread over it.
+// from about a hundred of them spread over it: pixels row + i step. Those
+// whose pixel below lies outside the file count as not alike; the others,
+// from i = first to i = last, are asked without a test each (what the rule
+// reads for every pixel is then read once for all), and their answers
+// added up, not branched on (whether two pixels are alike is seldom
+// foreseen).
 template <typename Alike>
 double row_rate(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Alike& alike) {
+    if (grid.period_px <= 0) return 0;
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     const ByteOffset step = std::max(1, grid.period_px / 96);
-    const ByteOffset row_bytes = static_cast<ByteOffset>(grid.period_px) * grid.pixel_bytes;
+    const ByteOffset pixel_bytes = grid.pixel_bytes;
+    const ByteOffset row_bytes = grid.period_px * pixel_bytes;
+    const ByteOffset looked = (grid.period_px + step - 1) / step;
+    // The pixels k from -base / pixel_bytes (rounded up) to the last one
+    // with a pixel below it in the file.
+    const ByteOffset lowest = -floor_div(grid.base, pixel_bytes);
+    const ByteOffset highest = floor_div(size - row_bytes - pixel_bytes - grid.base, pixel_bytes);
+    const ByteOffset first = std::max<ByteOffset>(0, -floor_div(row - lowest, step));
+    const ByteOffset last = std::min(looked - 1, floor_div(highest - row, step));
     int alike_count = 0;
-    int looked = 0;
-    for (ByteOffset k = row; k < row + grid.period_px; k += step) {
-        const ByteOffset at = grid.base + k * grid.pixel_bytes;
-        ++looked;
-        if (at >= 0 && at + row_bytes + grid.pixel_bytes <= size && alike(at, at + row_bytes))
-            ++alike_count;
+    for (ByteOffset i = first; i <= last; ++i) {
+        const ByteOffset at = grid.base + (row + i * step) * pixel_bytes;
+        alike_count += alike(at, at + row_bytes) ? 1 : 0;
     }
-    return looked > 0 ? static_cast<double>(alike_count) / looked : 0;
+    return static_cast<double>(alike_count) / static_cast<double>(looked);
 }
 
 // Whether the row from `row` lines up with the next as a picture's rows
@@ -122,11 +146,16 @@ double row_rate(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Al
 template <typename Rules>
 bool row_continues(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Rules& rules,
                    double inside_rate) {
-    int impossible = 0;
-    for (ByteOffset k = row; k < row + grid.period_px; ++k) {
-        impossible += !rules.possible(grid.base + k * grid.pixel_bytes);
-    }
-    if (impossible * 20 > grid.period_px) return false;
+    // The row's pixels before the floor, and then those ruled out one by
+    // one (a loop the compiler widens).
+    const ByteOffset period = grid.period_px;
+    const ByteOffset first_at = grid.base + row * grid.pixel_bytes;
+    const ByteOffset before_floor = std::clamp<ByteOffset>(
+        (rules.floor - first_at + grid.pixel_bytes - 1) / grid.pixel_bytes, 0, period);
+    ByteOffset impossible = before_floor;
+    for (ByteOffset k = before_floor; k < period; ++k)
+        impossible += !rules.possible(first_at + k * grid.pixel_bytes);
+    if (impossible * 20 > period) return false;
 
     const double same = row_rate(bytes, grid, row, rules.same);
     const double rate = row_rate(bytes, grid, row, rules.alike);

@@ -70,6 +70,16 @@ WIDE_LOOP Totals total_direct(const std::vector<PixelPair>& pairs) {
     return totals_of_sums(pairs.size(), distances, unlike);
 }
 
+// A tally's pairs through a palette, a widened loop as total_through.
+WIDE_LOOP Totals tally_through(const PairTally::Kind& pairs, const PackedColour* palette) {
+    long distances = 0;
+    for (const CountedPair& pair : pairs.unlike)
+        distances += pair.count * lane_distance(palette[pair.first], palette[pair.second]);
+    Totals totals = totals_of_sums(0, distances, pairs.unlike_count);
+    totals.all = pairs.all;
+    return totals;
+}
+
 // The tallies of one kind of pairs: of the first counts[0] pairs, of the
 // first counts[1] and so on, in one pass over them.
 void tally_kind(const std::vector<PixelPair>& pairs, const std::vector<int>& counts,
@@ -77,8 +87,11 @@ void tally_kind(const std::vector<PixelPair>& pairs, const std::vector<int>& cou
     // Where each two indices are in the tally: a table of open addresses,
     // key + 1 (0 for a free slot) and the place in kind.unlike, at least
     // twice as many as there are pairs, and so never full, and for a sample
-    // small enough to stay in the nearest cache.
-    const std::size_t most = std::min<std::size_t>(pairs.size(), 32768);
+    // small enough to stay in the nearest cache. (Only as many pairs as the
+    // largest count are tallied.)
+    const int largest_count = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+    const std::size_t most = std::min<std::size_t>(
+        {pairs.size(), static_cast<std::size_t>(std::max(0, largest_count)), 32768});
     int bits = 6;
     while ((std::size_t{1} << bits) < 2 * most) ++bits;
     const std::size_t slots = std::size_t{1} << bits;
@@ -142,10 +155,6 @@ Fit fit_with(const Pairs& pairs, Colour&& colour) {
                   total(pairs.random, colour));
 }
 
-std::uint8_t level_distance(std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
-}
-
 // The distances of one kind of pairs through every palette of `columns`,
 // added into sums[k]: palette by palette in the inner loop, which the
 // compiler widens to many palettes a step.
@@ -184,11 +193,13 @@ Totals totals_of(const PairTally::Kind& kind, long sum) {
 
 namespace {
 
-PixelPairs sampled_pairs(FileBytes bytes, const Candidate& picture, int count) {
-    PixelPairs pairs;
+// The sample into `pairs`, whose room is used again.
+void sample_pairs(FileBytes bytes, const Candidate& picture, int count, PixelPairs& pairs) {
+    pairs.entries_used = 256;
+    for (std::vector<PixelPair>* kind : {&pairs.across, &pairs.down, &pairs.random}) kind->clear();
     const int width = picture.width_px;
     const int height = picture.height_px;
-    if (width < 2 || height < 2) return pairs;
+    if (width < 2 || height < 2) return;
     const int pixel_bytes = picture.bytes_per_pixel();
     // Pixel `index` of the picture, row by row.
     auto value_at = [&](std::int64_t index) -> std::uint16_t {
@@ -199,9 +210,6 @@ PixelPairs sampled_pairs(FileBytes bytes, const Candidate& picture, int count) {
     auto value = [&](std::int64_t x, std::int64_t y) { return value_at(y * width + x); };
     Picks picks(static_cast<std::uint64_t>(picture.header) * 2654435761u +
                 static_cast<std::uint64_t>(width));
-    pairs.across.reserve(static_cast<std::size_t>(count));
-    pairs.down.reserve(static_cast<std::size_t>(count));
-    pairs.random.reserve(static_cast<std::size_t>(count));
     const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     for (int k = 0; k < count; ++k) {
         const auto x =
@@ -232,12 +240,11 @@ PixelPairs sampled_pairs(FileBytes bytes, const Candidate& picture, int count) {
                              : below_64 * 100 >= seen * 99 ? 64
                                                            : 256;
     }
-    return pairs;
 }
 
 }  // namespace
 
-PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count) {
+const PixelPairs& sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count) {
     // The last sample made, for the same picture asked for again at once
     // (as its fit is made again through another palette).
     struct Sample {
@@ -254,14 +261,14 @@ PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int cou
     if (last.data != bytes.data() || last.size != bytes.size() || last.kind != picture.kind ||
         last.header != picture.header || last.width_px != picture.width_px ||
         last.height_px != picture.height_px || last.count != count) {
-        last = {bytes.data(),
-                bytes.size(),
-                picture.kind,
-                picture.header,
-                picture.width_px,
-                picture.height_px,
-                count,
-                sampled_pairs(bytes, picture, count)};
+        last.data = bytes.data();
+        last.size = bytes.size();
+        last.kind = picture.kind;
+        last.header = picture.header;
+        last.width_px = picture.width_px;
+        last.height_px = picture.height_px;
+        last.count = count;
+        sample_pairs(bytes, picture, count, last.pairs);
     }
     return last.pairs;
 }
@@ -281,7 +288,9 @@ Fit fit_through_palette(const PixelPairs& pairs, const PackedPalette& palette) {
 }
 
 Fit fit_through_palette(const PairTally& pairs, const PackedPalette& palette) {
-    return fit_with(pairs, [&](std::uint16_t index) { return palette[index & 255]; });
+    return fit_of(tally_through(pairs.across, palette.data()),
+                  tally_through(pairs.down, palette.data()),
+                  tally_through(pairs.random, palette.data()));
 }
 
 void fit_through_columns(const PairTally& pairs, const PaletteColumns& columns,

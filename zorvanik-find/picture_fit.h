@@ -26,8 +26,9 @@ struct PixelPairs {
     int entries_used = 256;
 };
 
-// Up to `count` pairs of each kind, picked the same way on every run.
-PixelPairs sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count);
+// Up to `count` pairs of each kind, picked the same way on every run. They
+// are kept for the same picture asked for again, until the next call.
+const PixelPairs& sample_pixel_pairs(FileBytes bytes, const Candidate& picture, int count);
 
 // Pairs as the fits through a palette add them up: of each kind the pairs
 // of unlike values, each two indices (the low bytes of the values: what a

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 #include "support/game_file.h"
+#include "zorvanik-find/colour_space.h"
 #include "zorvanik-find/picture_bounds.h"
 
 namespace {
@@ -74,6 +78,86 @@ TEST(PeriodScan, RowSpanOfAPicture) {
         EXPECT_EQ(span.header, placed.header);
         EXPECT_EQ(span.height_px, 61);
         EXPECT_EQ(span.end, placed.header + 77 * 61);
+    }
+}
+
+// A row with more than one pixel in 20 before the floor (the start of the
+// listed part a picture is sought in) does not continue the picture; one
+// with fewer does. Pixels of two bytes count as before the floor when their
+// first byte is, a floor inside a pixel included.
+TEST(PeriodScan, RowsAcrossTheFloor) {
+    constexpr int width = 40;
+    const std::vector<std::uint8_t> flat(4 * width * 2, 9);
+    auto same = [&](std::int64_t a, std::int64_t b) {
+        return flat[static_cast<std::size_t>(a)] == flat[static_cast<std::size_t>(b)];
+    };
+    const struct {
+        int pixel_bytes;
+        std::int64_t floor_past_row;  // bytes from the row's first pixel to the floor
+        bool continues;
+    } cases[] = {{1, -5, true}, {1, 0, true},  {1, 2, true},  {1, 3, false},
+                 {2, 4, true},  {2, 5, false}, {2, 6, false}, {2, 80, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixel_bytes << " " << c.floor_past_row);
+        const PixelGrid grid{1, c.pixel_bytes, width};
+        const std::int64_t row = width;
+        const std::int64_t row_start = grid.base + row * c.pixel_bytes;
+        const RowRules rules{same, same, [](std::int64_t) { return true; },
+                             row_start + c.floor_past_row};
+        EXPECT_EQ(bounds_detail::row_continues(flat, grid, row, rules, 0.5), c.continues);
+    }
+}
+
+// A row's rate counts the pixels whose pixel below lies outside the file,
+// or that lie before it, as not alike: near the end, with two-byte pixels
+// at an odd base, sampled every other pixel, and from before the file.
+TEST(PeriodScan, RowRateAtTheFileEdges) {
+    const struct {
+        std::int64_t size;
+        PixelGrid grid;
+        std::int64_t row;
+        double rate;
+    } cases[] = {{25, {0, 1, 10}, 10, 0.5},  {50, {1, 2, 10}, 10, 0.4},  {300, {0, 1, 200}, 0, 0.5},
+                 {100, {0, 1, 10}, -3, 0.7}, {100, {1, 2, 4}, -1, 0.75}, {10, {0, 1, 10}, 0, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " " << c.grid.base << " " << c.row);
+        const std::vector<std::uint8_t> flat(static_cast<std::size_t>(c.size), 3);
+        auto always = [](std::int64_t, std::int64_t) { return true; };
+        EXPECT_DOUBLE_EQ(bounds_detail::row_rate(flat, c.grid, c.row, always), c.rate);
+    }
+}
+
+// Colour words alike at each period, counted over more words than a byte
+// holds, in words that repeat every 37 but for a level now and then: as
+// the words compared one by one give it (all of them, more than 255, at
+// the rows' period and its multiples), and 0 for the periods that would
+// read past the end.
+TEST(PeriodScan, ColourWordsAlikeAtPeriods) {
+    std::mt19937 random(11);
+    std::array<std::uint16_t, 37> row{};
+    for (std::uint16_t& word : row) word = static_cast<std::uint16_t>(random() & 0x7FFF);
+    std::vector<std::uint8_t> bytes;
+    for (int k = 0; k < 700; ++k) {
+        auto word = row[static_cast<std::size_t>(k) % row.size()];
+        if (random() % 4 == 0) word = static_cast<std::uint16_t>(word ^ 1 << (random() % 15));
+        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(word & 255));
+    }
+    const std::int64_t first = 6;
+    const int count = 300;
+    std::vector<int> counts;
+    count_alike_at_periods(bytes, first, count, Likeness::colour, 8, 500, counts);
+    ASSERT_EQ(counts.size(), 501u);
+    for (int period = 8; period <= 500; ++period) {
+        int expected = 0;
+        if (first + 2 * (count + period) <= std::ssize(bytes)) {
+            for (int k = 0; k < count; ++k) {
+                const auto at = static_cast<std::size_t>(first + 2 * k);
+                const auto on = at + 2 * static_cast<std::size_t>(period);
+                expected += word_distance(word_at(bytes, at), word_at(bytes, on)) <= 6;
+            }
+        }
+        EXPECT_EQ(counts[static_cast<std::size_t>(period)], expected) << period;
     }
 }
 
