@@ -653,8 +653,6 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
     return header == part.first;
 }
 
-// Whether the picture is a listed part, to a row at its end: a picture of
-// its own.
 // fit_to_listed_chunk through the palette at `palette_offset`, kept only
 // when the picture then starts where a listed part does.
 bool starts_with_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks,
@@ -676,6 +674,8 @@ bool starts_with_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& c
     return true;
 }
 
+// Whether the picture is a listed part, to a row at its end: a picture of
+// its own.
 bool fills_listed_chunk(const std::vector<ListedChunk>& chunks, const Candidate& picture) {
     const auto part = std::lower_bound(
         chunks.begin(), chunks.end(), picture.header,
@@ -1152,8 +1152,10 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
                 std::any_of(looked_at.begin(), looked_at.end(), [&](const Looked& span) {
                     return region.first >= span.first && core_end <= span.end && span.words;
                 });
+            if (words_known) continue;
             Candidate picture;
-            if (!words_known && direct_picture_of(bytes, region, settings, chunks, picture)) {
+            looked_at.push_back({region.first, core_end, region.period_bytes, false, true});
+            if (direct_picture_of(bytes, region, settings, chunks, picture)) {
                 found.push_back(picture);
                 looked_at.push_back({picture.header, picture.end(),
                                      picture.width_px * picture.bytes_per_pixel(),
