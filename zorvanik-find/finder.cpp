@@ -1152,10 +1152,8 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
                 std::any_of(looked_at.begin(), looked_at.end(), [&](const Looked& span) {
                     return region.first >= span.first && core_end <= span.end && span.words;
                 });
-            if (words_known) continue;
             Candidate picture;
-            looked_at.push_back({region.first, core_end, region.period_bytes, false, true});
-            if (direct_picture_of(bytes, region, settings, chunks, picture)) {
+            if (!words_known && direct_picture_of(bytes, region, settings, chunks, picture)) {
                 found.push_back(picture);
                 looked_at.push_back({picture.header, picture.end(),
                                      picture.width_px * picture.bytes_per_pixel(),
