@@ -16,6 +16,7 @@
 #include "zorvanik-find/period_scan.h"
 #include "zorvanik-find/picture_bounds.h"
 #include "zorvanik-find/picture_fit.h"
+#include "zorvanik-find/picture_overlaps.h"
 #include "zorvanik-find/picture_shape.h"
 #include "zorvanik-find/top_bit_map.h"
 
@@ -1033,70 +1034,6 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     return made;
 }
 
-// How clearly a candidate's rows line up over the whole rows of it that
-// lie in [first, end): the coherence of those rows alone.
-double coherence_over(FileBytes bytes, const Candidate& picture, ByteOffset first, ByteOffset end) {
-    const ByteOffset row = static_cast<ByteOffset>(picture.width_px) * picture.bytes_per_pixel();
-    const ByteOffset skipped = std::max<ByteOffset>(0, (first - picture.header + row - 1) / row);
-    Candidate part = picture;
-    part.header = picture.header + skipped * row;
-    part.height_px = static_cast<int>(
-        std::min<ByteOffset>(picture.height_px - skipped, (end - part.header) / row));
-    if (part.height_px < 2) return -1;
-    const PixelPairs pairs = sample_pixel_pairs(bytes, part, quick_pairs);
-    const Fit fit =
-        picture.kind == PictureKind::direct
-            ? fit_direct(pairs)
-            : fit_through_palette(pairs, packed_palette_at(bytes, picture.palette_offset));
-    return fit.coherent;
-}
-
-// Whether the bytes that a better candidate shares with a likely picture at
-// its start or end are rather that picture's rows: a picture grown past its
-// last row into a picture of another width finds rows there that line up,
-// but less clearly than that picture's own do. If so, the better one gives
-// up those rows.
-bool yield_shared_rows(FileBytes bytes, Candidate& better, const Candidate& other) {
-    const ByteOffset first = std::max(other.header, better.header);
-    const ByteOffset end = std::min(other.end(), better.end());
-    const ByteOffset better_row =
-        static_cast<ByteOffset>(better.width_px) * better.bytes_per_pixel();
-    const ByteOffset other_row = static_cast<ByteOffset>(other.width_px) * other.bytes_per_pixel();
-    if (other.score < 0.25 || other.kind != better.kind || std::abs(better_row - other_row) <= 4)
-        return false;
-    if (end - first < 2 * std::max(better_row, other_row) ||
-        (end - first) * 2 > better.byte_count())
-        return false;
-    // Only at the better one's start or end, where it may have grown.
-    const bool at_end = other.header > better.header && other.end() >= better.end() - better_row;
-    const bool at_start = other.header <= better.header && other.end() < better.end();
-    if (!at_end && !at_start) return false;
-    const double own = coherence_over(bytes, other, first, end);
-    const double grown = coherence_over(bytes, better, first, end);
-    if (own < 0.5 || own <= grown + 0.2) return false;
-    if (at_end) {
-        better.height_px = static_cast<int>((other.header - better.header) / better_row);
-    } else {
-        const ByteOffset rows = (other.end() - better.header + better_row - 1) / better_row;
-        better.header += rows * better_row;
-        better.height_px -= static_cast<int>(rows);
-    }
-    return true;
-}
-
-// Whether a candidate holds a better one whole, as more rows of the same
-// picture (the same kind, width and palette; the piece's rows may start at
-// another column), and looks nearly as good over all of them: the better
-// one is a piece of it, found from a window inside it.
-bool holds_as_well(const Candidate& whole, const Candidate& piece) {
-    constexpr double nearly_as_good = 0.95;
-    return whole.kind == piece.kind && whole.width_px == piece.width_px &&
-           whole.palette_offset == piece.palette_offset && whole.header <= piece.header &&
-           piece.end() <= whole.end() && whole.byte_count() > piece.byte_count() &&
-           (piece.header - whole.header) % whole.bytes_per_pixel() == 0 &&
-           whole.score >= nearly_as_good * piece.score;
-}
-
 }  // namespace
 
 std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report) {
@@ -1261,47 +1198,5 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         candidate.score *= shape_plausibility(candidate) * balance_plausibility(bytes, candidate);
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-    // One picture, one line: a candidate mostly inside a better one is the
-    // same bytes read another way; one that runs into a better one at its
-    // start or end loses those rows.
-    std::vector<Candidate> kept;
-    for (Candidate candidate : found) {
-        bool shadowed = false;
-        for (Candidate& better : kept) {
-            ByteOffset shared =
-                std::min(candidate.end(), better.end()) - std::max(candidate.header, better.header);
-            if (shared <= 0) continue;
-            if (holds_as_well(candidate, better)) {
-                better = candidate;
-                shadowed = true;
-                break;
-            }
-            if (yield_shared_rows(bytes, better, candidate)) {
-                shared = std::min(candidate.end(), better.end()) -
-                         std::max(candidate.header, better.header);
-                if (shared <= 0) continue;
-            }
-            if (shared * 2 > candidate.byte_count()) {
-                shadowed = true;
-                break;
-            }
-            const ByteOffset row_bytes =
-                static_cast<ByteOffset>(candidate.width_px) * candidate.bytes_per_pixel();
-            if (better.header <= candidate.header) {
-                const ByteOffset rows =
-                    (better.end() - candidate.header + row_bytes - 1) / row_bytes;
-                candidate.header += rows * row_bytes;
-                candidate.height_px -= static_cast<int>(rows);
-            } else if (better.end() >= candidate.end()) {
-                candidate.height_px =
-                    static_cast<int>((better.header - candidate.header) / row_bytes);
-            }
-        }
-        if (shadowed || candidate.height_px < smallest_height_px ||
-            candidate.width_px * candidate.height_px < smallest_picture_px) {
-            continue;
-        }
-        kept.push_back(candidate);
-    }
-    return kept;
+    return one_line_a_picture(bytes, found, smallest_height_px, smallest_picture_px);
 }
