@@ -78,14 +78,12 @@ TEST(PictureOverlaps, APictureGrownIntoOneOfAnotherWidthGivesUpItsRows) {
     const std::int64_t wide_palette_offset = file.add_palette(wide_palette);
     const std::int64_t narrow_palette_offset = file.add_palette(narrow_palette);
     const std::int64_t wide = file.add_indexed(indexed_pixels(wide_scene, wide_palette, 256));
-    const std::int64_t narrow =
-        file.add_indexed(indexed_pixels(narrow_scene, narrow_palette, 256));
+    const std::int64_t narrow = file.add_indexed(indexed_pixels(narrow_scene, narrow_palette, 256));
     const Candidate grown = indexed(wide_palette_offset, wide, 300, 50, 0.8);
     const Candidate follower = indexed(narrow_palette_offset, narrow, 100, 120, 0.6);
-    EXPECT_EQ(
-        listing_of(one_line_a_picture(file.bytes(), {grown, follower}, smallest_height,
-                                      smallest_pixels)),
-        listing_of({indexed(wide_palette_offset, wide, 300, 30, 0.8), follower}));
+    EXPECT_EQ(listing_of(one_line_a_picture(file.bytes(), {grown, follower}, smallest_height,
+                                            smallest_pixels)),
+              listing_of({indexed(wide_palette_offset, wide, 300, 30, 0.8), follower}));
 }
 
 }  // namespace
