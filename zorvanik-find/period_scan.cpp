@@ -342,6 +342,104 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
     return found;
 }
 
+namespace {
+
+// The pixels of the `window` from `data` where the row changes, as their
+// offsets from `data` plus `offset`: the first 255, so that their counts
+// fit a byte. (Each pixel is written down and kept by a count, not
+// branched on: where the row changes is seldom foreseen.)
+int edge_voters(const std::uint8_t* data, int window, int tolerance, int offset, int* voters) {
+    const auto shift = static_cast<std::uint8_t>(tolerance);
+    const auto width = static_cast<std::uint8_t>(2 * tolerance);
+    int voting = 0;
+    for (int k = 0; k < window && voting < 255; ++k) {
+        voters[voting] = offset + k;
+        voting += static_cast<std::uint8_t>(data[k + 1] - data[k] + shift) > width;
+    }
+    return voting;
+}
+
+// For every period from smallest_width_px to `reachable`, how many of the
+// `count` pixels data[k] for the offsets k of `from` are alike the pixel
+// one period on, times `weight`, added to totals[period]: 255 pixels at a
+// time, counted in bytes.
+void add_weighted_votes(const std::uint8_t* data, const int* from, std::size_t count, int reachable,
+                        int tolerance, long weight, std::vector<long>& totals,
+                        std::vector<std::uint8_t>& counts) {
+    for (std::size_t done = 0; done < count; done += 255) {
+        const int voting = static_cast<int>(std::min<std::size_t>(255, count - done));
+        counts.assign(static_cast<std::size_t>(reachable) + 1, 0);
+        add_alike_at_periods(data, from + done, voting, reachable, tolerance, counts.data());
+        for (int period = smallest_width_px; period <= reachable; ++period)
+            totals[period] += weight * counts[period];
+    }
+}
+
+// best_period_over's votes of the pixels where the row changes in the
+// windows from `starts`, added to totals[period] for each period; the
+// number of votes. Windows that overlap (those over a short stretch) share
+// most of their voters: each is then counted once, times the windows it
+// votes in, where the windows reach the same periods.
+long add_edge_votes(FileBytes bytes, const std::vector<ByteOffset>& starts, int window, int largest,
+                    std::vector<long>& totals) {
+    auto reachable_at = [&](ByteOffset at) {
+        return static_cast<int>(std::clamp<ByteOffset>(
+            static_cast<ByteOffset>(bytes.size()) - at - window - 1, 0, largest));
+    };
+    const ByteOffset base = starts.front();
+    const ByteOffset room = starts.back() + window - base;
+    bool shared = room <= 16 * static_cast<ByteOffset>(window) && starts.size() < 256;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        shared = shared && reachable_at(starts[k]) == reachable_at(base) &&
+                 (k == 0 || starts[k] - starts[k - 1] < window);
+    }
+    std::vector<std::uint8_t> counts;
+    std::vector<int> voters(static_cast<std::size_t>(window));
+    long edges = 0;
+    if (!shared) {
+        for (ByteOffset at : starts) {
+            const int tolerance = index_tolerance_at(bytes, at, window);
+            const std::uint8_t* data = bytes.data() + at;
+            const int voting = edge_voters(data, window, tolerance, 0, voters.data());
+            add_weighted_votes(data, voters.data(), static_cast<std::size_t>(voting),
+                               reachable_at(at), tolerance, 1, totals, counts);
+            edges += voting;
+        }
+        return edges;
+    }
+    // How many windows each pixel of the stretch votes in, at each of the
+    // two tolerances.
+    std::array<std::vector<std::uint8_t>, 2> windows_voted;
+    for (std::vector<std::uint8_t>& voted : windows_voted)
+        voted.assign(static_cast<std::size_t>(room), 0);
+    std::array<int, 2> tolerances{0, index_tolerance};
+    for (ByteOffset at : starts) {
+        const int tolerance = index_tolerance_at(bytes, at, window);
+        const int voting = edge_voters(bytes.data() + at, window, tolerance,
+                                       static_cast<int>(at - base), voters.data());
+        std::vector<std::uint8_t>& voted = windows_voted[tolerance == 0 ? 0 : 1];
+        for (int k = 0; k < voting; ++k) ++voted[static_cast<std::size_t>(voters[k])];
+        edges += voting;
+    }
+    // The voters by tolerance and by how many windows they vote in.
+    std::vector<std::vector<int>> by_weight(starts.size() + 1);
+    for (std::size_t side = 0; side < 2; ++side) {
+        for (std::vector<int>& weighed : by_weight) weighed.clear();
+        for (std::size_t k = 0; k < windows_voted[side].size(); ++k) {
+            const std::uint8_t weight = windows_voted[side][k];
+            if (weight != 0) by_weight[weight].push_back(static_cast<int>(k));
+        }
+        for (std::size_t weight = 1; weight < by_weight.size(); ++weight) {
+            add_weighted_votes(bytes.data() + base, by_weight[weight].data(),
+                               by_weight[weight].size(), reachable_at(base), tolerances[side],
+                               static_cast<long>(weight), totals, counts);
+        }
+    }
+    return edges;
+}
+
+}  // namespace
+
 int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likeness likeness,
                      int samples) {
     const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
@@ -357,36 +455,12 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
         starts.push_back(at);
     }
     std::vector<long> totals(static_cast<std::size_t>(largest) + 1, 0);
-    long edges = 0;
-    if (likeness == Likeness::index) {
-        // Only pixels where the row changes vote: in a stretch of one colour
-        // across a row (a sky shading from top to bottom) every shift along
-        // the row is alike, and more alike than the row below; where the row
-        // changes, the row below changes alike, and a shift along it does not.
-        std::vector<std::uint8_t> counts;
-        std::vector<int> voters;
-        for (ByteOffset at : starts) {
-            const int tolerance = index_tolerance_at(bytes, at, window);
-            const int reachable = static_cast<int>(std::clamp<ByteOffset>(
-                static_cast<ByteOffset>(bytes.size()) - at - window - 1, 0, largest));
-            counts.assign(static_cast<std::size_t>(reachable) + 1, 0);
-            const std::uint8_t* data = bytes.data() + at;
-            const auto shift = static_cast<std::uint8_t>(tolerance);
-            const auto width = static_cast<std::uint8_t>(2 * tolerance);
-            // (Each pixel written down and kept by a count, not branched on:
-            // where the row changes is seldom foreseen.)
-            voters.resize(window);
-            int voting = 0;
-            for (int k = 0; k < window && voting < 255; ++k) {
-                voters[static_cast<std::size_t>(voting)] = k;
-                voting += static_cast<std::uint8_t>(data[k + 1] - data[k] + shift) > width;
-            }
-            add_alike_at_periods(data, voters.data(), voting, reachable, tolerance, counts.data());
-            edges += voting;
-            for (int period = smallest_width_px; period <= reachable; ++period)
-                totals[period] += counts[period];
-        }
-    }
+    // Only pixels where the row changes vote: in a stretch of one colour
+    // across a row (a sky shading from top to bottom) every shift along
+    // the row is alike, and more alike than the row below; where the row
+    // changes, the row below changes alike, and a shift along it does not.
+    const long edges =
+        likeness == Likeness::index ? add_edge_votes(bytes, starts, window, largest, totals) : 0;
     if (edges < 32) {
         // Too flat to tell by its changes (or colour words): all pixels vote.
         std::fill(totals.begin(), totals.end(), 0);
