@@ -145,6 +145,41 @@ int most_alike(const std::uint8_t* counts, int count) {
 // Periods are sifted for the best few in runs of this many.
 constexpr int sifted_run = 32;
 
+// Colour words level by level: red, green and blue apart.
+using WordLevels = std::array<std::vector<std::uint8_t>, 3>;
+
+WordLevels levels_from(FileBytes bytes, ByteOffset first, std::size_t words) {
+    WordLevels levels;
+    for (std::vector<std::uint8_t>& level : levels) level.resize(words);
+    for (std::size_t k = 0; k < words; ++k) {
+        const Levels decoded =
+            levels_of_word(word_at(bytes, static_cast<std::size_t>(first) + 2 * k));
+        levels[0][k] = decoded.red;
+        levels[1][k] = decoded.green;
+        levels[2][k] = decoded.blue;
+    }
+    return levels;
+}
+
+// For every period from `smallest` to `reachable`, how many of the words
+// [from, from + count) of `levels` are alike the word one period on, times
+// `weight`, added to totals[period]: counted in bytes, a share of the words
+// at a time, so that none wraps.
+template <typename Total>
+void add_alike_words(const WordLevels& levels, int from, int count, int smallest, int reachable,
+                     Total weight, std::vector<std::uint8_t>& alike, std::vector<Total>& totals) {
+    constexpr int share = 255;
+    alike.resize(static_cast<std::size_t>(reachable) + 1);
+    for (int done = 0; done < count; done += share) {
+        std::fill(alike.begin(), alike.end(), 0);
+        const int at = from + done;
+        add_alike_levels(levels[0].data() + at, levels[1].data() + at, levels[2].data() + at,
+                         std::min(share, count - done), reachable, alike.data());
+        for (int period = smallest; period <= reachable; ++period)
+            totals[period] += weight * alike[period];
+    }
+}
+
 struct OpenRegion {
     PeriodicRegion region;
     int misses = 0;
@@ -175,25 +210,10 @@ void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likene
     }
     if (reachable < smallest) return;
     // The colour words the periods reach, level by level.
-    std::array<std::vector<std::uint8_t>, 3> levels;
-    const auto words = static_cast<std::size_t>(count + reachable);
-    for (std::vector<std::uint8_t>& level : levels) level.resize(words);
-    for (std::size_t k = 0; k < words; ++k) {
-        const Levels decoded =
-            levels_of_word(word_at(bytes, static_cast<std::size_t>(first) + 2 * k));
-        levels[0][k] = decoded.red;
-        levels[1][k] = decoded.green;
-        levels[2][k] = decoded.blue;
-    }
-    // Counted in bytes, a share of the words at a time, so that none wraps.
-    constexpr int share = 255;
-    std::vector<std::uint8_t> alike(static_cast<std::size_t>(reachable) + 1);
-    for (int from = 0; from < count; from += share) {
-        std::fill(alike.begin(), alike.end(), 0);
-        add_alike_levels(levels[0].data() + from, levels[1].data() + from, levels[2].data() + from,
-                         std::min(share, count - from), reachable, alike.data());
-        for (int period = smallest; period <= reachable; ++period) counts[period] += alike[period];
-    }
+    const WordLevels levels =
+        levels_from(bytes, first, static_cast<std::size_t>(count + reachable));
+    std::vector<std::uint8_t> alike;
+    add_alike_words(levels, 0, count, smallest, reachable, 1, alike, counts);
 }
 
 std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
@@ -438,6 +458,48 @@ long add_edge_votes(FileBytes bytes, const std::vector<ByteOffset>& starts, int 
     return edges;
 }
 
+// best_period_over's votes of every colour word in the windows of
+// `window` words from `starts`, added to totals[period] for each period,
+// when the windows overlap and reach the same periods: each word counted
+// once, times the windows that hold it (the same for a run of words).
+// False, with nothing added, for windows that do not.
+bool add_shared_word_votes(FileBytes bytes, const std::vector<ByteOffset>& starts, int window,
+                           int largest, std::vector<long>& totals) {
+    auto reachable_at = [&](ByteOffset at) {
+        const ByteOffset room = (static_cast<ByteOffset>(bytes.size()) - at) / 2 - window;
+        return static_cast<int>(std::min<ByteOffset>(largest, room));
+    };
+    const ByteOffset base = starts.front();
+    const int reachable = reachable_at(base);
+    const ByteOffset room = (starts.back() - base) / 2 + window;
+    bool shared = room <= 16 * static_cast<ByteOffset>(window) && reachable >= smallest_width_px;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        shared = shared && reachable_at(starts[k]) == reachable && (starts[k] - base) % 2 == 0 &&
+                 (k == 0 || starts[k] - starts[k - 1] < 2 * static_cast<ByteOffset>(window));
+    }
+    if (!shared) return false;
+    // How many windows hold each word, from where each starts and ends.
+    std::vector<long> holding(static_cast<std::size_t>(room) + 1, 0);
+    for (ByteOffset at : starts) {
+        const auto word = static_cast<std::size_t>((at - base) / 2);
+        ++holding[word];
+        --holding[word + static_cast<std::size_t>(window)];
+    }
+    const WordLevels levels = levels_from(bytes, base, static_cast<std::size_t>(room + reachable));
+    std::vector<std::uint8_t> alike;
+    long windows = 0;
+    for (int from = 0; from < room;) {
+        windows += holding[static_cast<std::size_t>(from)];
+        int to = from + 1;
+        while (to < room && holding[static_cast<std::size_t>(to)] == 0) ++to;
+        if (windows > 0)
+            add_alike_words(levels, from, to - from, smallest_width_px, reachable, windows, alike,
+                            totals);
+        from = to;
+    }
+    return true;
+}
+
 }  // namespace
 
 int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likeness likeness,
@@ -464,11 +526,15 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
     if (edges < 32) {
         // Too flat to tell by its changes (or colour words): all pixels vote.
         std::fill(totals.begin(), totals.end(), 0);
-        std::vector<int> counts;
-        for (ByteOffset at : starts) {
-            count_alike_at_periods(bytes, at, window, likeness, smallest_width_px, largest, counts);
-            for (int period = smallest_width_px; period <= largest; ++period)
-                totals[period] += counts[period];
+        if (likeness != Likeness::colour ||
+            !add_shared_word_votes(bytes, starts, window, largest, totals)) {
+            std::vector<int> counts;
+            for (ByteOffset at : starts) {
+                count_alike_at_periods(bytes, at, window, likeness, smallest_width_px, largest,
+                                       counts);
+                for (int period = smallest_width_px; period <= largest; ++period)
+                    totals[period] += counts[period];
+            }
         }
     }
     int best = smallest_width_px;
