@@ -261,10 +261,13 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
         count_probe(window, probe, reachable, tolerance, probe_counts);
         // Beyond 1024 only whole colour words can be rows.
         const int any_parity = std::min(reachable, largest_width_px);
-        long sum = 0;
+        // (The counts of any parity added up in an int, which the compiler
+        // widens: at most 1024 of at most 64.)
+        int any_parity_sum = 0;
         long periods = std::max(0, any_parity - smallest_width_px + 1);
         for (int period = smallest_width_px; period <= any_parity; ++period)
-            sum += probe_counts[static_cast<std::size_t>(period)];
+            any_parity_sum += probe_counts[static_cast<std::size_t>(period)];
+        long sum = any_parity_sum;
         for (int period = largest_width_px + 2; period <= reachable; period += 2) {
             sum += probe_counts[static_cast<std::size_t>(period)];
             ++periods;
