@@ -946,10 +946,19 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     const ByteOffset window_end = region.last + settings.window_pixels;
     // The region's first window may reach back into other data, so a few
     // set top bits at the high bytes' parity are allowed.
+    // (Two bytes a step, in a loop the compiler widens.)
     long set[2] = {0, 0};
     const ByteOffset end = std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
-    for (ByteOffset at = region.first; at < end; ++at)
-        set[at & 1] += bytes[static_cast<std::size_t>(at)] >> 7;
+    long near = 0;
+    long far = 0;
+    ByteOffset pair = region.first;
+    for (; pair + 1 < end; pair += 2) {
+        near += bytes[static_cast<std::size_t>(pair)] >> 7;
+        far += bytes[static_cast<std::size_t>(pair + 1)] >> 7;
+    }
+    if (pair < end) near += bytes[static_cast<std::size_t>(pair)] >> 7;
+    set[region.first & 1] = near;
+    set[1 - (region.first & 1)] = far;
     const long half = std::max<ByteOffset>(1, (end - region.first) / 2);
     int parity = -1;
     for (int side : {0, 1}) {

@@ -1,9 +1,11 @@
 #include "zorvanik-find/listed_chunks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -137,6 +139,26 @@ bool stops_short(FileBytes bytes, const Table& table) {
     return static_cast<ByteOffset>(bytes.size()) - last > longest_last_part * longest;
 }
 
+// The 32-bit numbers at every byte of [from, to) in one byte order, read
+// once for all the entry lengths, and the bytes whose number could be an
+// offset into the file, in order.
+struct ZoneNumbers {
+    std::vector<std::uint32_t> values;
+    std::vector<ByteOffset> listed;
+};
+
+ZoneNumbers numbers_in(FileBytes bytes, ByteOffset from, ByteOffset to, bool little) {
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    ZoneNumbers numbers;
+    numbers.values.resize(static_cast<std::size_t>(std::max<ByteOffset>(0, to - from)));
+    for (ByteOffset at = from; at < to; ++at) {
+        const std::uint32_t value = number_at(bytes, at, little);
+        numbers.values[static_cast<std::size_t>(at - from)] = value;
+        if (value >= 1 && value < size) numbers.listed.push_back(at);
+    }
+    return numbers;
+}
+
 // The tables whose offset fields lie in [from, to).
 void tables_in(FileBytes bytes, ByteOffset from, ByteOffset to, double starts,
                std::vector<Table>& tables) {
@@ -144,37 +166,39 @@ void tables_in(FileBytes bytes, ByteOffset from, ByteOffset to, double starts,
     const int fewest_unsized = fewest_entries_for(size, starts, false);
     const int fewest_sized = fewest_entries_for(size, starts, true);
     to = std::min(to, size - 3);
-    auto listed = [&](ByteOffset at, bool little) {
-        const ByteOffset value = number_at(bytes, at, little);
-        return value >= 1 && value < size;
-    };
+    const std::array<ZoneNumbers, 2> zone{numbers_in(bytes, from, to, false),
+                                          numbers_in(bytes, from, to, true)};
     for (int stride = shortest_entry; stride <= longest_entry; stride += 4) {
         for (bool little : {true, false}) {
-            for (ByteOffset at = from; at < to; ++at) {
-                if (!listed(at, little)) continue;
+            const std::vector<std::uint32_t>& values = zone[little ? 1 : 0].values;
+            auto value_at = [&](ByteOffset at) -> ByteOffset {
+                return values[static_cast<std::size_t>(at - from)];
+            };
+            auto listed = [&](ByteOffset at) {
+                const ByteOffset value = value_at(at);
+                return value >= 1 && value < size;
+            };
+            for (ByteOffset at : zone[little ? 1 : 0].listed) {
                 // Only from a table's first entry: the one before it does
                 // not rise into it.
-                if (at - stride >= from && listed(at - stride, little) &&
-                    number_at(bytes, at - stride, little) < number_at(bytes, at, little)) {
+                if (at - stride >= from && listed(at - stride) &&
+                    value_at(at - stride) < value_at(at)) {
                     continue;
                 }
                 Table table{at, stride, little, 1};
                 while (table.first + static_cast<ByteOffset>(table.count) * stride < to) {
                     const ByteOffset next =
                         table.first + static_cast<ByteOffset>(table.count) * stride;
-                    if (!listed(next, little) ||
-                        number_at(bytes, next, little) <
-                            number_at(bytes, next - stride, little) + smallest_part) {
+                    if (!listed(next) || value_at(next) < value_at(next - stride) + smallest_part)
                         break;
-                    }
                     ++table.count;
                 }
                 if (table.count < std::min(fewest_unsized, fewest_sized)) continue;
                 // Its offsets point outside it (past its last offset, or
                 // before its first).
                 const ByteOffset last_field = table.end() - stride;
-                const ByteOffset lowest = number_at(bytes, table.first, little);
-                const ByteOffset highest = number_at(bytes, last_field, little);
+                const ByteOffset lowest = value_at(table.first);
+                const ByteOffset highest = value_at(last_field);
                 if (!(lowest >= last_field + 4 || highest < table.first)) continue;
                 table.span = highest - lowest;
                 find_size_field(bytes, table);

@@ -145,6 +145,41 @@ int most_alike(const std::uint8_t* counts, int count) {
 // Periods are sifted for the best few in runs of this many.
 constexpr int sifted_run = 32;
 
+// Colour words level by level: red, green and blue apart.
+using WordLevels = std::array<std::vector<std::uint8_t>, 3>;
+
+WordLevels levels_from(FileBytes bytes, ByteOffset first, std::size_t words) {
+    WordLevels levels;
+    for (std::vector<std::uint8_t>& level : levels) level.resize(words);
+    for (std::size_t k = 0; k < words; ++k) {
+        const Levels decoded =
+            levels_of_word(word_at(bytes, static_cast<std::size_t>(first) + 2 * k));
+        levels[0][k] = decoded.red;
+        levels[1][k] = decoded.green;
+        levels[2][k] = decoded.blue;
+    }
+    return levels;
+}
+
+// For every period from `smallest` to `reachable`, how many of the words
+// [from, from + count) of `levels` are alike the word one period on, times
+// `weight`, added to totals[period]: counted in bytes, a share of the words
+// at a time, so that none wraps.
+template <typename Total>
+void add_alike_words(const WordLevels& levels, int from, int count, int smallest, int reachable,
+                     Total weight, std::vector<std::uint8_t>& alike, std::vector<Total>& totals) {
+    constexpr int share = 255;
+    alike.resize(static_cast<std::size_t>(reachable) + 1);
+    for (int done = 0; done < count; done += share) {
+        std::fill(alike.begin(), alike.end(), 0);
+        const int at = from + done;
+        add_alike_levels(levels[0].data() + at, levels[1].data() + at, levels[2].data() + at,
+                         std::min(share, count - done), reachable, alike.data());
+        for (int period = smallest; period <= reachable; ++period)
+            totals[period] += weight * alike[period];
+    }
+}
+
 struct OpenRegion {
     PeriodicRegion region;
     int misses = 0;
@@ -175,25 +210,10 @@ void count_alike_at_periods(FileBytes bytes, ByteOffset first, int count, Likene
     }
     if (reachable < smallest) return;
     // The colour words the periods reach, level by level.
-    std::array<std::vector<std::uint8_t>, 3> levels;
-    const auto words = static_cast<std::size_t>(count + reachable);
-    for (std::vector<std::uint8_t>& level : levels) level.resize(words);
-    for (std::size_t k = 0; k < words; ++k) {
-        const Levels decoded =
-            levels_of_word(word_at(bytes, static_cast<std::size_t>(first) + 2 * k));
-        levels[0][k] = decoded.red;
-        levels[1][k] = decoded.green;
-        levels[2][k] = decoded.blue;
-    }
-    // Counted in bytes, a share of the words at a time, so that none wraps.
-    constexpr int share = 255;
-    std::vector<std::uint8_t> alike(static_cast<std::size_t>(reachable) + 1);
-    for (int from = 0; from < count; from += share) {
-        std::fill(alike.begin(), alike.end(), 0);
-        add_alike_levels(levels[0].data() + from, levels[1].data() + from, levels[2].data() + from,
-                         std::min(share, count - from), reachable, alike.data());
-        for (int period = smallest; period <= reachable; ++period) counts[period] += alike[period];
-    }
+    const WordLevels levels =
+        levels_from(bytes, first, static_cast<std::size_t>(count + reachable));
+    std::vector<std::uint8_t> alike;
+    add_alike_words(levels, 0, count, smallest, reachable, 1, alike, counts);
 }
 
 std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
@@ -241,10 +261,13 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
         count_probe(window, probe, reachable, tolerance, probe_counts);
         // Beyond 1024 only whole colour words can be rows.
         const int any_parity = std::min(reachable, largest_width_px);
-        long sum = 0;
+        // (The counts of any parity added up in an int, which the compiler
+        // widens: at most 1024 of at most 64.)
+        int any_parity_sum = 0;
         long periods = std::max(0, any_parity - smallest_width_px + 1);
         for (int period = smallest_width_px; period <= any_parity; ++period)
-            sum += probe_counts[static_cast<std::size_t>(period)];
+            any_parity_sum += probe_counts[static_cast<std::size_t>(period)];
+        long sum = any_parity_sum;
         for (int period = largest_width_px + 2; period <= reachable; period += 2) {
             sum += probe_counts[static_cast<std::size_t>(period)];
             ++periods;
@@ -342,6 +365,146 @@ std::vector<PeriodicRegion> find_byte_periodic_regions(FileBytes bytes,
     return found;
 }
 
+namespace {
+
+// The pixels of the `window` from `data` where the row changes, as their
+// offsets from `data` plus `offset`: the first 255, so that their counts
+// fit a byte. (Each pixel is written down and kept by a count, not
+// branched on: where the row changes is seldom foreseen.)
+int edge_voters(const std::uint8_t* data, int window, int tolerance, int offset, int* voters) {
+    const auto shift = static_cast<std::uint8_t>(tolerance);
+    const auto width = static_cast<std::uint8_t>(2 * tolerance);
+    int voting = 0;
+    for (int k = 0; k < window && voting < 255; ++k) {
+        voters[voting] = offset + k;
+        voting += static_cast<std::uint8_t>(data[k + 1] - data[k] + shift) > width;
+    }
+    return voting;
+}
+
+// For every period from smallest_width_px to `reachable`, how many of the
+// `count` pixels data[k] for the offsets k of `from` are alike the pixel
+// one period on, times `weight`, added to totals[period]: 255 pixels at a
+// time, counted in bytes.
+void add_weighted_votes(const std::uint8_t* data, const int* from, std::size_t count, int reachable,
+                        int tolerance, long weight, std::vector<long>& totals,
+                        std::vector<std::uint8_t>& counts) {
+    for (std::size_t done = 0; done < count; done += 255) {
+        const int voting = static_cast<int>(std::min<std::size_t>(255, count - done));
+        counts.assign(static_cast<std::size_t>(reachable) + 1, 0);
+        add_alike_at_periods(data, from + done, voting, reachable, tolerance, counts.data());
+        for (int period = smallest_width_px; period <= reachable; ++period)
+            totals[period] += weight * counts[period];
+    }
+}
+
+// best_period_over's votes of the pixels where the row changes in the
+// windows from `starts`, added to totals[period] for each period; the
+// number of votes. Windows that overlap (those over a short stretch) share
+// most of their voters: each is then counted once, times the windows it
+// votes in, where the windows reach the same periods.
+long add_edge_votes(FileBytes bytes, const std::vector<ByteOffset>& starts, int window, int largest,
+                    std::vector<long>& totals) {
+    auto reachable_at = [&](ByteOffset at) {
+        return static_cast<int>(std::clamp<ByteOffset>(
+            static_cast<ByteOffset>(bytes.size()) - at - window - 1, 0, largest));
+    };
+    const ByteOffset base = starts.front();
+    const ByteOffset room = starts.back() + window - base;
+    bool shared = room <= 16 * static_cast<ByteOffset>(window) && starts.size() < 256;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        shared = shared && reachable_at(starts[k]) == reachable_at(base) &&
+                 (k == 0 || starts[k] - starts[k - 1] < window);
+    }
+    std::vector<std::uint8_t> counts;
+    std::vector<int> voters(static_cast<std::size_t>(window));
+    long edges = 0;
+    if (!shared) {
+        for (ByteOffset at : starts) {
+            const int tolerance = index_tolerance_at(bytes, at, window);
+            const std::uint8_t* data = bytes.data() + at;
+            const int voting = edge_voters(data, window, tolerance, 0, voters.data());
+            add_weighted_votes(data, voters.data(), static_cast<std::size_t>(voting),
+                               reachable_at(at), tolerance, 1, totals, counts);
+            edges += voting;
+        }
+        return edges;
+    }
+    // How many windows each pixel of the stretch votes in, at each of the
+    // two tolerances.
+    std::array<std::vector<std::uint8_t>, 2> windows_voted;
+    for (std::vector<std::uint8_t>& voted : windows_voted)
+        voted.assign(static_cast<std::size_t>(room), 0);
+    std::array<int, 2> tolerances{0, index_tolerance};
+    for (ByteOffset at : starts) {
+        const int tolerance = index_tolerance_at(bytes, at, window);
+        const int voting = edge_voters(bytes.data() + at, window, tolerance,
+                                       static_cast<int>(at - base), voters.data());
+        std::vector<std::uint8_t>& voted = windows_voted[tolerance == 0 ? 0 : 1];
+        for (int k = 0; k < voting; ++k) ++voted[static_cast<std::size_t>(voters[k])];
+        edges += voting;
+    }
+    // The voters by tolerance and by how many windows they vote in.
+    std::vector<std::vector<int>> by_weight(starts.size() + 1);
+    for (std::size_t side = 0; side < 2; ++side) {
+        for (std::vector<int>& weighed : by_weight) weighed.clear();
+        for (std::size_t k = 0; k < windows_voted[side].size(); ++k) {
+            const std::uint8_t weight = windows_voted[side][k];
+            if (weight != 0) by_weight[weight].push_back(static_cast<int>(k));
+        }
+        for (std::size_t weight = 1; weight < by_weight.size(); ++weight) {
+            add_weighted_votes(bytes.data() + base, by_weight[weight].data(),
+                               by_weight[weight].size(), reachable_at(base), tolerances[side],
+                               static_cast<long>(weight), totals, counts);
+        }
+    }
+    return edges;
+}
+
+// best_period_over's votes of every colour word in the windows of
+// `window` words from `starts`, added to totals[period] for each period,
+// when the windows overlap and reach the same periods: each word counted
+// once, times the windows that hold it (the same for a run of words).
+// False, with nothing added, for windows that do not.
+bool add_shared_word_votes(FileBytes bytes, const std::vector<ByteOffset>& starts, int window,
+                           int largest, std::vector<long>& totals) {
+    auto reachable_at = [&](ByteOffset at) {
+        const ByteOffset room = (static_cast<ByteOffset>(bytes.size()) - at) / 2 - window;
+        return static_cast<int>(std::min<ByteOffset>(largest, room));
+    };
+    const ByteOffset base = starts.front();
+    const int reachable = reachable_at(base);
+    const ByteOffset room = (starts.back() - base) / 2 + window;
+    bool shared = room <= 16 * static_cast<ByteOffset>(window) && reachable >= smallest_width_px;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        shared = shared && reachable_at(starts[k]) == reachable && (starts[k] - base) % 2 == 0 &&
+                 (k == 0 || starts[k] - starts[k - 1] < 2 * static_cast<ByteOffset>(window));
+    }
+    if (!shared) return false;
+    // How many windows hold each word, from where each starts and ends.
+    std::vector<long> holding(static_cast<std::size_t>(room) + 1, 0);
+    for (ByteOffset at : starts) {
+        const auto word = static_cast<std::size_t>((at - base) / 2);
+        ++holding[word];
+        --holding[word + static_cast<std::size_t>(window)];
+    }
+    const WordLevels levels = levels_from(bytes, base, static_cast<std::size_t>(room + reachable));
+    std::vector<std::uint8_t> alike;
+    long windows = 0;
+    for (int from = 0; from < room;) {
+        windows += holding[static_cast<std::size_t>(from)];
+        int to = from + 1;
+        while (to < room && holding[static_cast<std::size_t>(to)] == 0) ++to;
+        if (windows > 0)
+            add_alike_words(levels, from, to - from, smallest_width_px, reachable, windows, alike,
+                            totals);
+        from = to;
+    }
+    return true;
+}
+
+}  // namespace
+
 int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likeness likeness,
                      int samples) {
     const int pixel_bytes = likeness == Likeness::colour ? 2 : 1;
@@ -357,44 +520,24 @@ int best_period_over(FileBytes bytes, ByteOffset first, ByteOffset last, Likenes
         starts.push_back(at);
     }
     std::vector<long> totals(static_cast<std::size_t>(largest) + 1, 0);
-    long edges = 0;
-    if (likeness == Likeness::index) {
-        // Only pixels where the row changes vote: in a stretch of one colour
-        // across a row (a sky shading from top to bottom) every shift along
-        // the row is alike, and more alike than the row below; where the row
-        // changes, the row below changes alike, and a shift along it does not.
-        std::vector<std::uint8_t> counts;
-        std::vector<int> voters;
-        for (ByteOffset at : starts) {
-            const int tolerance = index_tolerance_at(bytes, at, window);
-            const int reachable = static_cast<int>(std::clamp<ByteOffset>(
-                static_cast<ByteOffset>(bytes.size()) - at - window - 1, 0, largest));
-            counts.assign(static_cast<std::size_t>(reachable) + 1, 0);
-            const std::uint8_t* data = bytes.data() + at;
-            const auto shift = static_cast<std::uint8_t>(tolerance);
-            const auto width = static_cast<std::uint8_t>(2 * tolerance);
-            // (Each pixel written down and kept by a count, not branched on:
-            // where the row changes is seldom foreseen.)
-            voters.resize(window);
-            int voting = 0;
-            for (int k = 0; k < window && voting < 255; ++k) {
-                voters[static_cast<std::size_t>(voting)] = k;
-                voting += static_cast<std::uint8_t>(data[k + 1] - data[k] + shift) > width;
-            }
-            add_alike_at_periods(data, voters.data(), voting, reachable, tolerance, counts.data());
-            edges += voting;
-            for (int period = smallest_width_px; period <= reachable; ++period)
-                totals[period] += counts[period];
-        }
-    }
+    // Only pixels where the row changes vote: in a stretch of one colour
+    // across a row (a sky shading from top to bottom) every shift along
+    // the row is alike, and more alike than the row below; where the row
+    // changes, the row below changes alike, and a shift along it does not.
+    const long edges =
+        likeness == Likeness::index ? add_edge_votes(bytes, starts, window, largest, totals) : 0;
     if (edges < 32) {
         // Too flat to tell by its changes (or colour words): all pixels vote.
         std::fill(totals.begin(), totals.end(), 0);
-        std::vector<int> counts;
-        for (ByteOffset at : starts) {
-            count_alike_at_periods(bytes, at, window, likeness, smallest_width_px, largest, counts);
-            for (int period = smallest_width_px; period <= largest; ++period)
-                totals[period] += counts[period];
+        if (likeness != Likeness::colour ||
+            !add_shared_word_votes(bytes, starts, window, largest, totals)) {
+            std::vector<int> counts;
+            for (ByteOffset at : starts) {
+                count_alike_at_periods(bytes, at, window, likeness, smallest_width_px, largest,
+                                       counts);
+                for (int period = smallest_width_px; period <= largest; ++period)
+                    totals[period] += counts[period];
+            }
         }
     }
     int best = smallest_width_px;

@@ -193,20 +193,12 @@ Totals totals_of(const PairTally::Kind& kind, long sum) {
 
 namespace {
 
-// The sample into `pairs`, whose room is used again.
-void sample_pairs(FileBytes bytes, const Candidate& picture, int count, PixelPairs& pairs) {
-    pairs.entries_used = 256;
-    for (std::vector<PixelPair>* kind : {&pairs.across, &pairs.down, &pairs.random}) kind->clear();
+// `count` pairs of each kind, picked the same way on every run, of the
+// picture's pixels that `value_at` reads by their number row by row.
+template <typename Value>
+void pick_pairs(const Candidate& picture, int count, PixelPairs& pairs, Value&& value_at) {
     const int width = picture.width_px;
     const int height = picture.height_px;
-    if (width < 2 || height < 2) return;
-    const int pixel_bytes = picture.bytes_per_pixel();
-    // Pixel `index` of the picture, row by row.
-    auto value_at = [&](std::int64_t index) -> std::uint16_t {
-        const auto at = static_cast<std::size_t>(picture.header + index * pixel_bytes);
-        if (at + static_cast<std::size_t>(pixel_bytes) > bytes.size()) return 0;
-        return pixel_bytes == 2 ? word_at(bytes, at) : bytes[at];
-    };
     auto value = [&](std::int64_t x, std::int64_t y) { return value_at(y * width + x); };
     Picks picks(static_cast<std::uint64_t>(picture.header) * 2654435761u +
                 static_cast<std::uint64_t>(width));
@@ -225,21 +217,51 @@ void sample_pairs(FileBytes bytes, const Candidate& picture, int count, PixelPai
         const auto other = static_cast<std::int64_t>(picks.below(pixels));
         pairs.random.push_back({value_at(one), value_at(other)});
     }
-    if (pixel_bytes == 1) {
-        long below_16 = 0, below_64 = 0, seen = 0;
-        for (const auto* list : {&pairs.across, &pairs.down, &pairs.random}) {
-            for (const PixelPair& pair : *list) {
-                for (std::uint16_t index : {pair.first, pair.second}) {
-                    below_16 += index < 16;
-                    below_64 += index < 64;
-                    ++seen;
-                }
-            }
-        }
-        pairs.entries_used = below_16 * 100 >= seen * 99   ? 16
-                             : below_64 * 100 >= seen * 99 ? 64
-                                                           : 256;
+}
+
+// The sample into `pairs`, whose room is used again.
+void sample_pairs(FileBytes bytes, const Candidate& picture, int count, PixelPairs& pairs) {
+    pairs.entries_used = 256;
+    for (std::vector<PixelPair>* kind : {&pairs.across, &pairs.down, &pairs.random}) kind->clear();
+    const int width = picture.width_px;
+    const int height = picture.height_px;
+    if (width < 2 || height < 2) return;
+    const int pixel_bytes = picture.bytes_per_pixel();
+    const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    // (A picture wholly inside the file, as most are, has every pixel read
+    // without a test.)
+    const bool inside =
+        picture.header >= 0 && static_cast<std::uint64_t>(picture.header) +
+                                       pixels * static_cast<std::uint64_t>(pixel_bytes) <=
+                                   bytes.size();
+    if (pixel_bytes == 2) {
+        pick_pairs(picture, count, pairs, [&](std::int64_t index) -> std::uint16_t {
+            const auto at = static_cast<std::size_t>(picture.header + index * 2);
+            return at + 2 > bytes.size() ? 0 : word_at(bytes, at);
+        });
+        return;
     }
+    if (inside) {
+        const std::uint8_t* first = bytes.data() + picture.header;
+        pick_pairs(picture, count, pairs,
+                   [first](std::int64_t index) -> std::uint16_t { return first[index]; });
+    } else {
+        pick_pairs(picture, count, pairs, [&](std::int64_t index) -> std::uint16_t {
+            const auto at = static_cast<std::size_t>(picture.header + index);
+            return at + 1 > bytes.size() ? 0 : bytes[at];
+        });
+    }
+    // (Counted pair by pair in a loop the compiler widens.)
+    int below_16 = 0, below_64 = 0, seen = 0;
+    for (const auto* list : {&pairs.across, &pairs.down, &pairs.random}) {
+        for (const PixelPair& pair : *list) {
+            below_16 += (pair.first < 16) + (pair.second < 16);
+            below_64 += (pair.first < 64) + (pair.second < 64);
+        }
+        seen += 2 * static_cast<int>(list->size());
+    }
+    const long all = seen;
+    pairs.entries_used = below_16 * 100L >= all * 99 ? 16 : below_64 * 100L >= all * 99 ? 64 : 256;
 }
 
 }  // namespace

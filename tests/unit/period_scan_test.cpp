@@ -52,6 +52,50 @@ TEST(PeriodScan, WidthsOfPictures) {
     }
 }
 
+// Over a stretch shorter than the sample windows laid end to end the
+// windows overlap and share most of the pixels that vote; the width comes
+// out to a few pixels (a short stretch tells a slant less well), for
+// pictures of 256 colours and of 16 (whose bytes count alike only when
+// equal) and of colour words (0 colours here), with 4 windows and with 8,
+// and at the very end of the file, where the windows reach fewer periods.
+TEST(PeriodScan, WidthsOverShortStretches) {
+    struct Case {
+        int width;
+        int colours;
+        int samples;
+        bool at_end;
+    };
+    for (const Case& c : {Case{77, 256, 8, false}, Case{333, 256, 8, false},
+                          Case{150, 256, 4, false}, Case{120, 16, 8, false}, Case{30, 16, 4, false},
+                          Case{200, 256, 8, true}, Case{45, 16, 8, true}, Case{90, 0, 8, false},
+                          Case{120, 0, 4, false}, Case{100, 0, 8, true}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " px, " << c.colours << " colours, "
+                                        << c.samples << " windows" << (c.at_end ? ", at end" : ""));
+        const int height = std::max(40, 20000 / c.width);
+        const auto seed = static_cast<std::uint32_t>(c.width + c.colours);
+        const Scene scene = draw_scene(c.width, height, seed);
+        const bool words = c.colours == 0;
+        const int pixel_bytes = words ? 2 : 1;
+        Builder file;
+        file.add_noise(1500, seed);
+        const std::int64_t header =
+            words ? file.add_direct(direct_pixels(scene))
+                  : file.add_indexed(
+                        indexed_pixels(scene, palette_for(scene, c.colours, seed), c.colours));
+        if (!c.at_end) file.add_noise(3000, seed + 1);
+        const std::vector<std::uint8_t> bytes = file.bytes();
+        const std::int64_t picture_end =
+            header + static_cast<std::int64_t>(c.width) * height * pixel_bytes;
+        // Inside the picture, and somewhat shorter than the windows end to end.
+        const std::int64_t length = c.samples * 250 * pixel_bytes;
+        const std::int64_t first =
+            c.at_end ? picture_end - length : header + 2 * c.width * pixel_bytes;
+        EXPECT_NEAR(best_period_over(bytes, first, first + length,
+                                     words ? Likeness::colour : Likeness::index, c.samples),
+                    c.width, 4);
+    }
+}
+
 // From a stretch inside it, the picture's first pixel and its rows are found
 // exactly, with noise on both sides.
 TEST(PeriodScan, RowSpanOfAPicture) {

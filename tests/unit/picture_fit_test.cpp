@@ -73,3 +73,55 @@ TEST(PictureFit, TalliesFitAsThePairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sample's pairs are neighbours as their kind says: in a picture whose
+// pixels hold their column (plus one), pixels side by side are one apart
+// and pixels one above the other equal; pixels past the file's end read 0,
+// and none inside does. The entries the picture needs are as few as hold
+// its indices (those 0s among them): 16, 64 or 256.
+TEST(PictureFit, SampledPairsAreNeighbours) {
+    struct Case {
+        int width;
+        int rows_in_file;  // of the picture's 40
+        int entries;
+    };
+    for (const Case& c : {Case{15, 40, 16}, Case{50, 40, 64}, Case{200, 40, 256}, Case{15, 25, 16},
+                          Case{200, 12, 256}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " px, " << c.rows_in_file << " rows");
+        constexpr int header = 7;
+        std::vector<std::uint8_t> bytes(header, 0xEE);
+        for (int row = 0; row < c.rows_in_file; ++row) {
+            for (int x = 0; x < c.width; ++x) bytes.push_back(static_cast<std::uint8_t>(x + 1));
+        }
+        const Candidate picture{PictureKind::indexed, -1, header, c.width, 40, 0};
+        const PixelPairs& pairs = sample_pixel_pairs(bytes, picture, 300);
+        ASSERT_EQ(pairs.across.size(), 300u);
+        ASSERT_EQ(pairs.down.size(), 300u);
+        ASSERT_EQ(pairs.random.size(), 300u);
+        const bool whole = c.rows_in_file == 40;
+        long zeros = 0;
+        for (const PixelPair& pair : pairs.across) {
+            zeros += (pair.first == 0) + (pair.second == 0);
+            if (pair.first != 0 && pair.second != 0) {
+                EXPECT_EQ(pair.second, pair.first + 1);
+            }
+        }
+        for (const PixelPair& pair : pairs.down) {
+            zeros += (pair.first == 0) + (pair.second == 0);
+            if (pair.first != 0 && pair.second != 0) {
+                EXPECT_EQ(pair.second, pair.first);
+            }
+        }
+        for (const PixelPair& pair : pairs.random) {
+            zeros += (pair.first == 0) + (pair.second == 0);
+            EXPECT_LE(pair.first, c.width);
+            EXPECT_LE(pair.second, c.width);
+        }
+        EXPECT_EQ(zeros > 0, !whole);
+        EXPECT_EQ(pairs.entries_used, c.entries);
+    }
+}
+
+}  // namespace
