@@ -1,6 +1,9 @@
 #include "zorvanik-find/colour_space.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "zorvanik-find/wide_loop.h"
 
 namespace {
 
@@ -10,6 +13,25 @@ std::uint16_t palette_word(FileBytes bytes, ByteOffset offset, std::size_t entry
     const unsigned high = high_at < bytes.size() ? bytes[high_at] : 0;
     const unsigned low = high_at + 1 < bytes.size() ? bytes[high_at + 1] : 0;
     return static_cast<std::uint16_t>(high << 8 | low);
+}
+
+// How far apart two levels are.
+std::uint8_t apart(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
+}
+
+// The distance of every two entries of a palette whose levels are
+// `levels`, entry a's to entry b's at table[a << 8 | b].
+WIDE_LOOP void fill_distances(const std::array<std::array<std::uint8_t, 256>, 3>& levels,
+                              std::uint8_t* table) {
+    for (std::size_t a = 0; a < 256; ++a) {
+        std::uint8_t* row = table + (a << 8);
+        for (std::size_t b = 0; b < 256; ++b) {
+            row[b] = static_cast<std::uint8_t>(apart(levels[0][a], levels[0][b]) +
+                                               apart(levels[1][a], levels[1][b]) +
+                                               apart(levels[2][a], levels[2][b]));
+        }
+    }
 }
 
 }  // namespace
@@ -35,7 +57,8 @@ PackedPalette packed_palette_at(FileBytes bytes, ByteOffset offset) {
     return palette;
 }
 
-PaletteDistances::PaletteDistances(const PaletteLevels& palette) : table_(65536) {
+PaletteDistances::PaletteDistances(const PaletteLevels& palette)
+    : table_(std::make_unique_for_overwrite<std::uint8_t[]>(65536)) {
     // Level by level, so that the loop over the second entry is widened.
     std::array<std::array<std::uint8_t, 256>, 3> levels{};
     for (std::size_t entry = 0; entry < 256; ++entry) {
@@ -43,15 +66,5 @@ PaletteDistances::PaletteDistances(const PaletteLevels& palette) : table_(65536)
         levels[1][entry] = palette[entry].green;
         levels[2][entry] = palette[entry].blue;
     }
-    auto apart = [](std::uint8_t a, std::uint8_t b) {
-        return static_cast<std::uint8_t>(std::max(a, b) - std::min(a, b));
-    };
-    for (std::size_t a = 0; a < 256; ++a) {
-        std::uint8_t* row = table_.data() + (a << 8);
-        for (std::size_t b = 0; b < 256; ++b) {
-            row[b] = static_cast<std::uint8_t>(apart(levels[0][a], levels[0][b]) +
-                                               apart(levels[1][a], levels[1][b]) +
-                                               apart(levels[2][a], levels[2][b]));
-        }
-    }
+    fill_distances(levels, table_.get());
 }

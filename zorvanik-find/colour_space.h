@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "zorvanik-find/candidate.h"
@@ -93,5 +94,5 @@ class PaletteDistances {
     }
 
   private:
-    std::vector<std::uint8_t> table_;
+    std::unique_ptr<std::uint8_t[]> table_;
 };
