@@ -131,7 +131,11 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     std::size_t seen = 0;
     std::array<std::uint32_t, 256> histogram{};
     auto count_pair = [&](std::uint8_t a, std::uint8_t b) {
-        const auto key = static_cast<std::uint16_t>(std::min(a, b) << 8 | std::max(a, b));
+        // (The larger one told from the smaller by exclusive or: the two
+        // are then picked without a branch on which is which.)
+        const unsigned smaller = a < b ? a : b;
+        const unsigned larger = a ^ b ^ smaller;
+        const auto key = static_cast<std::uint16_t>(smaller << 8 | larger);
         seen_pairs[seen] = key;
         seen += pair_counts[key]++ == 0;
     };
