@@ -163,6 +163,30 @@ class PaletteBook {
     PaletteWindow window_;
 };
 
+// The first `kept` of `items` in the order std::sort by `before` puts
+// them, the rest dropped. When none of those ties with the next nor the
+// last of them with any of the rest, that order is the only one and a
+// partial sort finds it for less; otherwise all are sorted.
+template <typename Item, typename Before>
+void keep_first(std::vector<Item>& items, std::size_t kept, Before before) {
+    kept = std::min(kept, items.size());
+    if (kept == 0) {
+        items.clear();
+        return;
+    }
+    const std::vector<Item> given = items;
+    std::partial_sort(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept), items.end(),
+                      before);
+    bool untied = true;
+    for (std::size_t k = 1; k < items.size() && untied; ++k)
+        untied = before(items[std::min(k, kept) - 1], items[k]);
+    if (!untied) {
+        items = given;
+        std::sort(items.begin(), items.end(), before);
+    }
+    items.resize(kept);
+}
+
 // The palettes worth trying for a picture, and among the offsets around
 // each (a palette's words alone do not tell where it starts to the byte)
 // the one through which the picture looks most natural.
@@ -249,9 +273,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
                             fits);
     for (std::size_t k : screened)
         tried.push_back({choice_value(fits[k], palettes[k].plausibility), palettes[k].offset});
-    std::sort(tried.begin(), tried.end(), by_value);
-    const std::size_t kept = effort == Effort::full ? 4 : 1;
-    if (tried.size() > kept) tried.resize(kept);
+    keep_first(tried, effort == Effort::full ? 4 : 1, by_value);
 
     // Around the best: every offset within 128 bytes, first with few pairs,
     // then the best of those with more. A palette's words alone seldom tell
@@ -323,14 +345,12 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     }
     // The best of those once more with more pairs: few pairs tell a
     // palette from other words, but not always one start from the next.
-    std::sort(around.begin(), around.end(), by_value);
-    if (around.size() > 24) around.resize(24);
+    keep_first(around, 24, by_value);
     for (Tried& candidate : around) {
         const Fit fit = fit_through_palette(first, packed_palette_at(bytes, candidate.offset));
         candidate.value = choice_value(fit, candidate.plausibility);
     }
-    std::sort(around.begin(), around.end(), by_value);
-    if (around.size() > 10) around.resize(10);
+    keep_first(around, 10, by_value);
     std::vector<Tried> near;
     for (const Tried& candidate : around) {
         // And the offsets one byte either side, in case the candidate's own
@@ -345,8 +365,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
                 {choice_value(fit, plausibility) - repeated_share(offset), offset, plausibility});
         }
     }
-    std::sort(near.begin(), near.end(), by_value);
-    if (near.size() > 5) near.resize(5);
+    keep_first(near, 5, by_value);
 
     PaletteChoice best;
     double best_value = -1;
