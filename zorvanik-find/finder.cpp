@@ -399,13 +399,17 @@ double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, i
         if (last <= first) return rows == 1 ? 1e300 : sum * deepest / (rows - 1);
         const ByteOffset step =
             std::max<ByteOffset>(1, (last - first) / 1024 / pixel_bytes) * pixel_bytes;
+        // (Two pixels a step, summed apart: the loop waits less on itself.)
         long total = 0;
-        long pairs = 0;
-        for (ByteOffset at = first; at < last; at += step) {
+        long other = 0;
+        ByteOffset at = first;
+        for (; at + step < last; at += 2 * step) {
             total += apart(at, at + reach);
-            ++pairs;
+            other += apart(at + step, at + step + reach);
         }
-        sum += static_cast<double>(total) / static_cast<double>(pairs);
+        if (at < last) total += apart(at, at + reach);
+        const long pairs = (last - first + step - 1) / step;
+        sum += static_cast<double>(total + other) / static_cast<double>(pairs);
     }
     return sum;
 }
