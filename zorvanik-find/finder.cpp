@@ -216,8 +216,15 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     const ByteOffset end = std::min<ByteOffset>(picture.end(), size);
     const ByteOffset step = std::max<ByteOffset>(1, (end - picture.header) / 65536);
     long seen = 0;
-    for (ByteOffset at = picture.header; at < end; at += step, ++seen)
-        ++counted[static_cast<std::size_t>(seen & 3)][bytes[static_cast<std::size_t>(at)]];
+    ByteOffset counting = picture.header;
+    for (; counting + 3 * step < end; counting += 4 * step, seen += 4) {
+        ++counted[0][bytes[static_cast<std::size_t>(counting)]];
+        ++counted[1][bytes[static_cast<std::size_t>(counting + step)]];
+        ++counted[2][bytes[static_cast<std::size_t>(counting + 2 * step)]];
+        ++counted[3][bytes[static_cast<std::size_t>(counting + 3 * step)]];
+    }
+    for (; counting < end; counting += step, ++seen)
+        ++counted[static_cast<std::size_t>(seen & 3)][bytes[static_cast<std::size_t>(counting)]];
     std::array<long, 256> uses{};
     for (std::size_t index = 0; index < 256; ++index)
         uses[index] = counted[0][index] + counted[1][index] + counted[2][index] + counted[3][index];
