@@ -398,6 +398,12 @@ std::optional<PaletteMatch> palette_fit(const PictureIndices& indices, FileBytes
         match.repeats =
             1.0 - static_cast<double>(distinct) / static_cast<double>(indices.used.size());
     }
+    // (However close its neighbours, it looks at most wholly natural.)
+    if (loses != nullptr) {
+        PaletteMatch bound = match;
+        bound.natural = 1;
+        if ((*loses)(bound)) return {};
+    }
     const PairColumns& far_pairs = indices.far_columns;
     const std::int64_t far =
         weighted_distances(far_pairs, colours.data(), 0, far_pairs.first.size());
