@@ -294,12 +294,14 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         // words that all look like colours, text before a palette say, is
         // proposed as one candidate, which may lie far from its start.
         const ByteOffset sweep = effort == Effort::full ? sweep_bytes : sweep_bytes / 2;
+        // (Each sweep rises, and is merged into those before it.)
+        const auto before = static_cast<std::ptrdiff_t>(starts.size());
         for (ByteOffset offset = start.offset - sweep; offset <= start.offset + sweep;
              offset += 2) {
             starts.push_back(offset);
         }
+        std::inplace_merge(starts.begin(), starts.begin() + before, starts.end());
     }
-    std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     // The words of each stretch of the sweep, decoded once for all the
     // offsets in it, at each parity one of its offsets has (a word apart,
