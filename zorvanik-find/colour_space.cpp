@@ -1,6 +1,7 @@
 #include "zorvanik-find/colour_space.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "zorvanik-find/wide_loop.h"
 

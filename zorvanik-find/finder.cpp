@@ -164,6 +164,30 @@ class PaletteBook {
     PaletteWindow window_;
 };
 
+// The first `kept` of `items` in the order std::sort by `before` puts
+// them, the rest dropped. When none of those ties with the next nor the
+// last of them with any of the rest, that order is the only one and a
+// partial sort finds it for less; otherwise all are sorted.
+template <typename Item, typename Before>
+void keep_first(std::vector<Item>& items, std::size_t kept, Before before) {
+    kept = std::min(kept, items.size());
+    if (kept == 0) {
+        items.clear();
+        return;
+    }
+    const std::vector<Item> given = items;
+    std::partial_sort(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept), items.end(),
+                      before);
+    bool untied = true;
+    for (std::size_t k = 1; k < items.size() && untied; ++k)
+        untied = before(items[std::min(k, kept) - 1], items[k]);
+    if (!untied) {
+        items = given;
+        std::sort(items.begin(), items.end(), before);
+    }
+    items.resize(kept);
+}
+
 // The palettes worth trying for a picture, and among the offsets around
 // each (a palette's words alone do not tell where it starts to the byte)
 // the one through which the picture looks most natural.
@@ -193,8 +217,15 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     const ByteOffset end = std::min<ByteOffset>(picture.end(), size);
     const ByteOffset step = std::max<ByteOffset>(1, (end - picture.header) / 65536);
     long seen = 0;
-    for (ByteOffset at = picture.header; at < end; at += step, ++seen)
-        ++counted[static_cast<std::size_t>(seen & 3)][bytes[static_cast<std::size_t>(at)]];
+    ByteOffset counting = picture.header;
+    for (; counting + 3 * step < end; counting += 4 * step, seen += 4) {
+        ++counted[0][bytes[static_cast<std::size_t>(counting)]];
+        ++counted[1][bytes[static_cast<std::size_t>(counting + step)]];
+        ++counted[2][bytes[static_cast<std::size_t>(counting + 2 * step)]];
+        ++counted[3][bytes[static_cast<std::size_t>(counting + 3 * step)]];
+    }
+    for (; counting < end; counting += step, ++seen)
+        ++counted[static_cast<std::size_t>(seen & 3)][bytes[static_cast<std::size_t>(counting)]];
     std::array<long, 256> uses{};
     for (std::size_t index = 0; index < 256; ++index)
         uses[index] = counted[0][index] + counted[1][index] + counted[2][index] + counted[3][index];
@@ -250,9 +281,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
                             fits);
     for (std::size_t k : screened)
         tried.push_back({choice_value(fits[k], palettes[k].plausibility), palettes[k].offset});
-    std::sort(tried.begin(), tried.end(), by_value);
-    const std::size_t kept = effort == Effort::full ? 4 : 1;
-    if (tried.size() > kept) tried.resize(kept);
+    keep_first(tried, effort == Effort::full ? 4 : 1, by_value);
 
     // Around the best: every offset within 128 bytes, first with few pairs,
     // then the best of those with more. A palette's words alone seldom tell
@@ -266,12 +295,14 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         // words that all look like colours, text before a palette say, is
         // proposed as one candidate, which may lie far from its start.
         const ByteOffset sweep = effort == Effort::full ? sweep_bytes : sweep_bytes / 2;
+        // (Each sweep rises, and is merged into those before it.)
+        const auto before = static_cast<std::ptrdiff_t>(starts.size());
         for (ByteOffset offset = start.offset - sweep; offset <= start.offset + sweep;
              offset += 2) {
             starts.push_back(offset);
         }
+        std::inplace_merge(starts.begin(), starts.begin() + before, starts.end());
     }
-    std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     // The words of each stretch of the sweep, decoded once for all the
     // offsets in it, at each parity one of its offsets has (a word apart,
@@ -324,14 +355,12 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     }
     // The best of those once more with more pairs: few pairs tell a
     // palette from other words, but not always one start from the next.
-    std::sort(around.begin(), around.end(), by_value);
-    if (around.size() > 24) around.resize(24);
+    keep_first(around, 24, by_value);
     for (Tried& candidate : around) {
         const Fit fit = fit_through_palette(first, packed_palette_at(bytes, candidate.offset));
         candidate.value = choice_value(fit, candidate.plausibility);
     }
-    std::sort(around.begin(), around.end(), by_value);
-    if (around.size() > 10) around.resize(10);
+    keep_first(around, 10, by_value);
     std::vector<Tried> near;
     for (const Tried& candidate : around) {
         // And the offsets one byte either side, in case the candidate's own
@@ -346,8 +375,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
                 {choice_value(fit, plausibility) - repeated_share(offset), offset, plausibility});
         }
     }
-    std::sort(near.begin(), near.end(), by_value);
-    if (near.size() > 5) near.resize(5);
+    keep_first(near, 5, by_value);
 
     PaletteChoice best;
     double best_value = -1;
@@ -381,13 +409,17 @@ double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, i
         if (last <= first) return rows == 1 ? 1e300 : sum * deepest / (rows - 1);
         const ByteOffset step =
             std::max<ByteOffset>(1, (last - first) / 1024 / pixel_bytes) * pixel_bytes;
+        // (Two pixels a step, summed apart: the loop waits less on itself.)
         long total = 0;
-        long pairs = 0;
-        for (ByteOffset at = first; at < last; at += step) {
+        long other = 0;
+        ByteOffset at = first;
+        for (; at + step < last; at += 2 * step) {
             total += apart(at, at + reach);
-            ++pairs;
+            other += apart(at + step, at + step + reach);
         }
-        sum += static_cast<double>(total) / static_cast<double>(pairs);
+        if (at < last) total += apart(at, at + reach);
+        const long pairs = (last - first + step - 1) / step;
+        sum += static_cast<double>(total + other) / static_cast<double>(pairs);
     }
     return sum;
 }

@@ -131,7 +131,11 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     std::size_t seen = 0;
     std::array<std::uint32_t, 256> histogram{};
     auto count_pair = [&](std::uint8_t a, std::uint8_t b) {
-        const auto key = static_cast<std::uint16_t>(std::min(a, b) << 8 | std::max(a, b));
+        // (The larger one told from the smaller by exclusive or: the two
+        // are then picked without a branch on which is which.)
+        const unsigned smaller = a < b ? a : b;
+        const unsigned larger = a ^ b ^ smaller;
+        const auto key = static_cast<std::uint16_t>(smaller << 8 | larger);
         seen_pairs[seen] = key;
         seen += pair_counts[key]++ == 0;
     };
@@ -156,6 +160,8 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     }
     if (!indices.used.empty()) indices.reach = indices.used.back() + 1;
     indices.neighbours.reserve(seen);
+    // (Summed in a local, in the same order: it stays in a register.)
+    double neighbour_total = 0;
     for (std::size_t k = 0; k < seen; ++k) {
         const std::uint16_t key = seen_pairs[k];
         const auto first = static_cast<std::uint8_t>(key >> 8);
@@ -164,8 +170,9 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
         pair_counts[key] = 0;
         if (indices.histogram[first] < least || indices.histogram[second] < least) continue;
         indices.neighbours.push_back({{first, second}, weight});
-        indices.neighbour_total += weight;
+        neighbour_total += weight;
     }
+    indices.neighbour_total = neighbour_total;
 
     // Small samples for screening many palettes: neighbours by how often
     // they occur, random pairs by how often each value does.
@@ -197,24 +204,30 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     for (std::uint8_t value : indices.used) running.push_back(sum += indices.histogram[value]);
     if (indices.used.size() > 1) {
         const WeightedPicks by_count(running, sum);
-        auto pick_value = [&]() { return indices.used[by_count(picks.below(by_count.range))]; };
-        // Where each two values are in far_pairs, plus one (0 for none yet).
+        // A value picked as its place in `used` (which rises, so places
+        // order as values do).
+        auto pick_place = [&]() { return by_count(picks.below(by_count.range)); };
+        // Where each two places are in far_pairs, plus one (0 for none yet),
+        // at the smaller times the count of values plus the larger: a
+        // table as small as the values are few.
         thread_local std::vector<std::uint16_t> far_place(65536, 0);
+        std::vector<std::uint16_t> far_keys;
+        const std::size_t values = indices.used.size();
         for (int k = 0; k < far_pair_count; ++k) {
-            const std::uint8_t a = pick_value();
-            const std::uint8_t b = pick_value();
+            const std::size_t a = pick_place();
+            const std::size_t b = pick_place();
             if (a == b) continue;
             ++indices.far_pair_picks;
-            const auto key = static_cast<std::size_t>(std::min(a, b) << 8 | std::max(a, b));
+            const std::size_t smaller = a < b ? a : b;
+            const std::size_t key = smaller * values + (a ^ b ^ smaller);
             if (far_place[key] == 0) {
-                indices.far_pairs.push_back({{a, b}, 0});
+                indices.far_pairs.push_back({{indices.used[a], indices.used[b]}, 0});
                 far_place[key] = static_cast<std::uint16_t>(indices.far_pairs.size());
+                far_keys.push_back(static_cast<std::uint16_t>(key));
             }
             ++indices.far_pairs[far_place[key] - 1u].count;
         }
-        for (const CountedIndexPair& pair : indices.far_pairs)
-            far_place[static_cast<std::size_t>(std::min(pair.pair.first, pair.pair.second) << 8 |
-                                               std::max(pair.pair.first, pair.pair.second))] = 0;
+        for (std::uint16_t key : far_keys) far_place[key] = 0;
     }
     for (int k = 0; k < screen_pairs && indices.used.size() > 1; ++k) {
         const std::uint8_t a = indices.used[pick_by_weight(running, used_total)];
@@ -380,6 +393,12 @@ std::optional<PaletteMatch> palette_fit(const PictureIndices& indices, FileBytes
     if (!indices.used.empty()) {
         match.repeats =
             1.0 - static_cast<double>(distinct) / static_cast<double>(indices.used.size());
+    }
+    // (However close its neighbours, it looks at most wholly natural.)
+    if (loses != nullptr) {
+        PaletteMatch bound = match;
+        bound.natural = 1;
+        if ((*loses)(bound)) return {};
     }
     const PairColumns& far_pairs = indices.far_columns;
     const std::int64_t far =
