@@ -199,7 +199,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
                              Effort effort) {
     // The pairs are picked at random, so the first of them are a smaller
     // sample of the same kind.
-    const PixelPairs sample = sample_pixel_pairs(bytes, picture, full_pairs);
+    const PixelPairs& sample = sample_pixel_pairs(bytes, picture, full_pairs);
     // (All the pairs are fitted through a few palettes only, one by one.)
     const std::vector<PairTally> tallies =
         tallies_of(sample, {screen_pairs, first_pairs, quick_pairs});
