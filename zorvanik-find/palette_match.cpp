@@ -120,9 +120,9 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     const int width = picture.width_px;
     const ByteOffset end = std::min(picture.end(), size);
     const std::uint8_t* data = bytes.data();
-    // Rows spread over the picture, some 32,000 pixels at most.
+    // Rows spread over the picture, some 16,000 pixels at most.
     const ByteOffset rows = (end - picture.header) / width;
-    const ByteOffset row_step = std::max<ByteOffset>(1, rows * width / 32768);
+    const ByteOffset row_step = std::max<ByteOffset>(1, rows * width / 16384);
     // Every two unlike values counted, each listed when first met. (Equal
     // ones are passed over: they are the same colour through any palette,
     // and a flat stretch of them would add into one count after another.)
