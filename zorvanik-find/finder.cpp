@@ -486,10 +486,13 @@ std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset e
         return false;
     };
     std::size_t best = 0;
-    double best_one = rows.one_row(first, end, widths.front().width_px);
+    // (The closest width's distance one row apart is measured only when
+    // such a width is there to compare.)
+    double best_one = -1;
     for (std::size_t k = 1; k < widths.size(); ++k) {
         if (widths[k].distance > alias_reach * widths.front().distance) break;
         if (!aliased(widths[k].width_px, widths.front().width_px)) continue;
+        if (best_one < 0) best_one = rows.one_row(first, end, widths.front().width_px);
         const double one = rows.one_row(first, end, widths[k].width_px);
         if (one < alias_margin * best_one) {
             best = k;
