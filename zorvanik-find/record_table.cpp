@@ -13,7 +13,7 @@ double place_spread(FileBytes bytes, ByteOffset first, ByteOffset end, int size)
     std::array<long, largest_record> same{};
     long records = 0;
     const ByteOffset record = size;
-    const ByteOffset step = std::max<ByteOffset>(1, (end - first) / record / 2048) * record;
+    const ByteOffset step = std::max<ByteOffset>(1, (end - first) / record / 512) * record;
     for (ByteOffset at = first; at + 2 * record <= end; at += step, ++records) {
         for (int place = 0; place < size; ++place) {
             const auto here = static_cast<std::size_t>(at + place);
