@@ -936,9 +936,15 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // made once for the same rows and palette found from several regions.
     // (And, when asked, for a picture that is a listed part exactly, whose
     // first palette may be far off.)
-    const bool likely =
-        picture_score(picture, choice.fit, choice.plausibility) >= worth_a_closer_look ||
-        (closer_look == Effort::full && fills_listed_chunk(chunks, picture));
+    // (A table read at its record size, or sound or noise read as a
+    // picture, ranks after the pictures whatever its palette, and is
+    // weighed so here already. A table of records read at another width is
+    // not: a picture's first reading can hold some of one.)
+    const bool likely = picture_score(picture, choice.fit, choice.plausibility) *
+                                shape_plausibility(picture) *
+                                balance_plausibility(bytes, picture) >=
+                            worth_a_closer_look ||
+                        (closer_look == Effort::full && fills_listed_chunk(chunks, picture));
     const CloserLooks::Key key{picture.header, picture.width_px, picture.height_px, choice.offset};
     if (const auto seen = looks.done.find(key); likely && seen != looks.done.end()) {
         picture = seen->second.picture;
