@@ -6,12 +6,17 @@
 double balance_plausibility(FileBytes bytes, const Candidate& picture) {
     if (picture.kind != PictureKind::indexed) return 1;
     const ByteOffset end = std::min(picture.end(), static_cast<ByteOffset>(bytes.size()));
-    if (end <= picture.header) return 1;
+    if (end - 1 <= picture.header) return 1;
     const ByteOffset step = std::max<ByteOffset>(1, (end - picture.header) / 8192);
     double sum = 0;
     long count = 0;
-    for (ByteOffset at = picture.header; at < end; at += step, ++count)
-        sum += bytes[static_cast<std::size_t>(at)];
+    long same = 0;
+    for (ByteOffset at = picture.header; at + 1 < end; at += step, ++count) {
+        const auto here = static_cast<std::size_t>(at);
+        sum += bytes[here];
+        same += bytes[here] == bytes[here + 1];
+    }
+    if (static_cast<double>(same) >= alike_neighbours_share * static_cast<double>(count)) return 1;
     const double off_middle = std::abs(sum / static_cast<double>(count) - 127.5);
     return std::clamp(off_middle / balanced_mean_reach, 0.3, 1.0);
 }

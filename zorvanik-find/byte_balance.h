@@ -6,11 +6,16 @@
 // about 128, its silence, and signed or 16-bit sound and noise spread their
 // bytes evenly, so the mean of their bytes is the middle of the byte range
 // to within a step or two. A picture's indices seldom average out so: a
-// palette is seldom used evenly from its first entry to its last.
+// palette is seldom used evenly from its first entry to its last. And a
+// picture's pixels are the same as the next far more often than sound's
+// samples or noise's bytes are.
 
 // 1 for an indexed picture whose bytes average more than `balanced_mean_reach`
-// from 127.5, less the nearer they are, down to 0.3 at 127.5; 1 for a
-// direct-colour picture. Measured on a few thousand bytes spread over it.
+// from 127.5, or are the same as the next at least `alike_neighbours_share`
+// of the time; else less the nearer they average to 127.5, down to 0.3
+// there. 1 for a direct-colour picture. Measured on a few thousand bytes
+// spread over it.
 double balance_plausibility(FileBytes bytes, const Candidate& picture);
 
 inline constexpr double balanced_mean_reach = 4;
+inline constexpr double alike_neighbours_share = 0.3;

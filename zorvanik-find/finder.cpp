@@ -32,6 +32,8 @@ constexpr int quick_pairs = 192;
 constexpr int full_pairs = 1536;
 constexpr int smallest_height_px = 4;
 constexpr int smallest_picture_px = 256;
+// A region weighed this little by its bytes' balance is sound or noise.
+constexpr double sound_or_noise = 0.35;
 // A listed part that starts at most this many rows before a picture found
 // may be its start whatever the part's length.
 constexpr ByteOffset listed_reach_rows = 3;
@@ -864,6 +866,9 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                    core_rows, 1, (static_cast<ByteOffset>(bytes.size()) - region.first) / width)),
                0};
     if (picture.height_px < 2) return false;
+    // Sound or noise repeats at some period too, and is no picture through
+    // any palette: it is not looked at further.
+    if (balance_plausibility(bytes, picture) <= sound_or_noise) return false;
     PaletteChoice choice =
         choose_palette(bytes, picture, palettes, region.windows > 1 ? Effort::full : Effort::brief);
     if (choice.offset < 0) return false;

@@ -28,4 +28,16 @@ TEST(ByteBalance, SoundAndNoiseAreNoIndexedPictures) {
     EXPECT_EQ(balance_plausibility(bytes, {PictureKind::direct, -1, sound, 50, 200, 0}), 1);
 }
 
+// A picture whose indices do average the middle of the byte range is still
+// told from sound by its runs of like pixels.
+TEST(ByteBalance, RunsOfLikePixelsAreAPictureWhateverTheirMean) {
+    std::vector<std::uint8_t> bytes;
+    for (int run = 0; run < 2000; ++run)
+        bytes.insert(bytes.end(), 8, static_cast<std::uint8_t>(run % 2 == 0 ? 100 : 155));
+    EXPECT_EQ(balance_plausibility(bytes, {PictureKind::indexed, 0, 0, 160, 100, 0}), 1);
+    // (The same values one by one average the same, and are weighed down.)
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = k % 2 == 0 ? 100 : 155;
+    EXPECT_NEAR(balance_plausibility(bytes, {PictureKind::indexed, 0, 0, 160, 100, 0}), 0.3, 1e-9);
+}
+
 }  // namespace
