@@ -20,6 +20,7 @@
 #include "zorvanik-find/picture_shape.h"
 #include "zorvanik-find/record_table.h"
 #include "zorvanik-find/top_bit_map.h"
+#include "zorvanik-find/written_text.h"
 
 namespace {
 
@@ -1249,10 +1250,11 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     }
 
     // A table read as a picture is listed, after the pictures.
-    // And so is sound or noise read as one.
+    // And so are sound or noise, and text, read as one.
     for (Candidate& candidate : found)
         candidate.score *= shape_plausibility(candidate) * balance_plausibility(bytes, candidate) *
-                           record_plausibility(bytes, candidate);
+                           record_plausibility(bytes, candidate) *
+                           text_plausibility(bytes, candidate);
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     return one_line_a_picture(bytes, found, smallest_height_px, smallest_picture_px);
