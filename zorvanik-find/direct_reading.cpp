@@ -31,3 +31,8 @@ bool direct_reading_of(FileBytes bytes, const Candidate& indexed, Candidate& wor
     if (words.end() > static_cast<ByteOffset>(bytes.size())) --words.height_px;
     return words.height_px >= 4;
 }
+
+double words_plausibility(FileBytes bytes, const Candidate& picture) {
+    if (picture.kind != PictureKind::indexed) return 1;
+    return high_byte_parity(bytes, picture.header, picture.end()) >= 0 ? colour_words_weight : 1.0;
+}

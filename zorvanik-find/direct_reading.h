@@ -16,3 +16,11 @@ bool direct_reading_of(FileBytes bytes, const Candidate& indexed, Candidate& wor
 // clear and at least a tenth of those at the other do not, else -1. Told
 // from a few thousand byte pairs spread over the stretch.
 int high_byte_parity(FileBytes bytes, ByteOffset first, ByteOffset end);
+
+// Colour words read as an indexed picture rank after pictures: a picture's
+// indices are not all below 128 at one parity and often not at the other.
+// `colour_words_weight` for an indexed picture whose bytes are so
+// (high_byte_parity), else 1; 1 for a direct-colour picture.
+double words_plausibility(FileBytes bytes, const Candidate& picture);
+
+inline constexpr double colour_words_weight = 0.3;

@@ -1254,7 +1254,8 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
     for (Candidate& candidate : found)
         candidate.score *= shape_plausibility(candidate) * balance_plausibility(bytes, candidate) *
                            record_plausibility(bytes, candidate) *
-                           text_plausibility(bytes, candidate);
+                           text_plausibility(bytes, candidate) *
+                           words_plausibility(bytes, candidate);
     std::stable_sort(found.begin(), found.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     return one_line_a_picture(bytes, found, smallest_height_px, smallest_picture_px);

@@ -40,4 +40,23 @@ TEST(DirectReading, ColourWordsReadAsIndexedPixels) {
     EXPECT_FALSE(direct_reading_of(words, {PictureKind::indexed, 7, 100, 14, 200, 0.5}, read));
 }
 
+// Colour words read as an indexed picture, of any width, weigh the least;
+// indices that all lie below 128 are a picture's, and a direct-colour
+// reading is not weighed at all.
+TEST(DirectReading, ColourWordsRankAfterIndexedPictures) {
+    std::mt19937 random(5);
+    std::vector<std::uint8_t> words(4000);
+    for (std::size_t k = 0; k < words.size(); ++k)
+        words[k] = static_cast<std::uint8_t>(k % 2 == 0 ? random() & 0x7F : random());
+    std::vector<std::uint8_t> low_indices(4000);
+    for (std::uint8_t& byte : low_indices) byte = static_cast<std::uint8_t>(random() & 0x7F);
+
+    EXPECT_EQ(words_plausibility(words, {PictureKind::indexed, 7, 0, 8, 400, 0}),
+              colour_words_weight);
+    EXPECT_EQ(words_plausibility(words, {PictureKind::indexed, 7, 1, 63, 40, 0}),
+              colour_words_weight);
+    EXPECT_EQ(words_plausibility(low_indices, {PictureKind::indexed, 7, 0, 8, 400, 0}), 1);
+    EXPECT_EQ(words_plausibility(words, {PictureKind::direct, -1, 0, 20, 100, 0}), 1);
+}
+
 }  // namespace
