@@ -549,7 +549,9 @@ int width_of_span(const std::vector<WidthDistance>& widths, ByteOffset pixels) {
 
 // Game files often put a picture's width and height, two 16-bit numbers in
 // either byte order, just before its first pixel. When they are there near
-// the header found, they tell the header and height exactly.
+// the header found, they tell the header and height exactly. (The height
+// found may be far more than theirs: rows that go on into other data of
+// the same width after the picture. Hardly less.)
 void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     auto number_at = [&](ByteOffset at, bool little) {
@@ -563,8 +565,8 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
             for (bool little : {true, false}) {
                 const int width = number_at(header - 4, little);
                 const int height = number_at(header - 2, little);
-                if (width != picture.width_px || std::abs(height - picture.height_px) > 16 ||
-                    height < 1)
+                if (width != picture.width_px || height - picture.height_px > 16 ||
+                    height < smallest_height_px)
                     continue;
                 const ByteOffset end =
                     header + static_cast<ByteOffset>(width) * height * picture.bytes_per_pixel();

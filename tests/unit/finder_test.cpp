@@ -119,6 +119,23 @@ TEST(Finder, TheDirectoryTellsWhereAPictureStarts) {
     }
 }
 
+// A width and height just before a picture tell where it starts and how
+// tall it is, also when its rows seem to go on into other data of its
+// width after it (here a picture drawn through the same palette).
+TEST(Finder, SizeFieldsTellAPictureGrownIntoTheNext) {
+    const Scene scene = draw_scene(176, 120, 5);
+    const Scene next_scene = draw_scene(176, 90, 6);
+    const Palette palette = palette_for(scene, 200, 5);
+    Builder file;
+    const std::int64_t palette_offset = file.add_palette(palette);
+    file.add_noise(3000, 5);
+    file.add_bytes({176, 0, 120, 0});
+    const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 200));
+    file.add_indexed(indexed_pixels(next_scene, palette, 200));
+    file.add_sound(4000, 5);
+    expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 176, 120});
+}
+
 // Two pictures of one width, one right after the other, line up row under
 // row as one; the directory lists them apart, and each is found whole,
 // through its own palette.
