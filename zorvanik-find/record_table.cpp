@@ -30,7 +30,7 @@ double place_spread(FileBytes bytes, ByteOffset first, ByteOffset end, int size)
 double record_plausibility(FileBytes bytes, const Candidate& picture) {
     if (picture.kind != PictureKind::indexed) return 1;
     const ByteOffset end = std::min(picture.end(), static_cast<ByteOffset>(bytes.size()));
-    const int largest = std::min(largest_record, picture.width_px / 4);
+    const int largest = std::min(largest_record, (picture.width_px - 1) / 2);
     double spread = 0;
     for (int size = 2; size <= largest; ++size) {
         if (end - picture.header <= 4 * size) break;

@@ -9,7 +9,7 @@
 // a few pixels on about as often wherever they stand.
 
 // 1 for an indexed picture whose bytes, at any record size from 2 to 8 (and
-// at most a quarter of its width), are alike the byte a record on about as
+// less than half its width), are alike the byte a record on about as
 // often in every place of the record; less the more one place is alike
 // and another not, down to `record_table_weight` once they differ by
 // `record_spread_full` or more. 1 for a direct-colour picture, whose colour

@@ -37,8 +37,8 @@ TEST(RecordTable, RecordsReadAsAPictureWeighLeast) {
     EXPECT_EQ(record_plausibility(bytes, {PictureKind::direct, -1, table, 12, 260, 0}), 1);
 }
 
-// A picture too narrow for four records a row is not measured at that
-// record size: its left and right edges alike would look like fields.
+// A picture is not measured at records of half its width or more: its left
+// and right edges alike would look like fields.
 TEST(RecordTable, NarrowPicturesAreMeasuredAtSmallRecordsOnly) {
     std::vector<std::uint8_t> bytes;
     for (int row = 0; row < 200; ++row) {
