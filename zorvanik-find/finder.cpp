@@ -19,6 +19,7 @@
 #include "zorvanik-find/picture_overlaps.h"
 #include "zorvanik-find/picture_shape.h"
 #include "zorvanik-find/record_table.h"
+#include "zorvanik-find/size_fields.h"
 #include "zorvanik-find/top_bit_map.h"
 #include "zorvanik-find/written_text.h"
 
@@ -545,38 +546,6 @@ int width_of_span(const std::vector<WidthDistance>& widths, ByteOffset pixels) {
             return width.width_px;
     }
     return widths.front().width_px;
-}
-
-// Game files often put a picture's width and height, two 16-bit numbers in
-// either byte order, just before its first pixel. When they are there near
-// the header found, they tell the header and height exactly. (The height
-// found may be far more than theirs: rows that go on into other data of
-// the same width after the picture. Hardly less.)
-void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
-    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
-    auto number_at = [&](ByteOffset at, bool little) {
-        const unsigned a = bytes[static_cast<std::size_t>(at)];
-        const unsigned b = bytes[static_cast<std::size_t>(at + 1)];
-        return static_cast<int>(little ? a | b << 8 : a << 8 | b);
-    };
-    for (ByteOffset distance = 0; distance <= 16; ++distance) {
-        for (ByteOffset header : {picture.header - distance, picture.header + distance}) {
-            if (header < 4 || header >= size) continue;
-            for (bool little : {true, false}) {
-                const int width = number_at(header - 4, little);
-                const int height = number_at(header - 2, little);
-                if (width != picture.width_px || height - picture.height_px > 16 ||
-                    height < smallest_height_px)
-                    continue;
-                const ByteOffset end =
-                    header + static_cast<ByteOffset>(width) * height * picture.bytes_per_pixel();
-                if (end > size) continue;
-                picture.header = header;
-                picture.height_px = height;
-                return;
-            }
-        }
-    }
 }
 
 // A file's directory tells where its parts start and end, which the rows

@@ -1,0 +1,89 @@
+#include "zorvanik-find/size_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A picture of 264 x 20 one-byte pixels in rows that repeat (each pixel the
+// same as the one below it), after `fields`, with `after` following it.
+std::vector<std::uint8_t> file_with(const std::vector<std::uint8_t>& fields,
+                                    const std::vector<std::uint8_t>& after) {
+    std::vector<std::uint8_t> bytes(100, 0);
+    bytes.insert(bytes.end(), fields.begin(), fields.end());
+    for (int row = 0; row < 20; ++row) {
+        for (int x = 0; x < 264; ++x) bytes.push_back(static_cast<std::uint8_t>(1 + x % 50));
+    }
+    bytes.insert(bytes.end(), after.begin(), after.end());
+    return bytes;
+}
+
+// Fields a few bytes off the header found, in either byte order, give the
+// header and height; a picture found taller than its fields is cut to them,
+// one found much shorter than they say, or of another width, is left alone.
+TEST(SizeFields, FieldsTellTheHeaderAndHeight) {
+    const std::vector<std::uint8_t> after(600, 7);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> fields;
+        Candidate found;
+        ByteOffset header;
+        int height_px;
+    };
+    for (const Case& c : {
+             Case{"little-endian",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 101, 264, 20, 0},
+                  104,
+                  20},
+             Case{"big-endian", {1, 8, 0, 20}, {PictureKind::indexed, 0, 110, 264, 20, 0}, 104, 20},
+             Case{"grown past", {8, 1, 20, 0}, {PictureKind::indexed, 0, 104, 264, 22, 0}, 104, 20},
+             Case{"far shorter", {8, 1, 20, 0}, {PictureKind::indexed, 0, 104, 264, 3, 0}, 104, 3},
+             Case{"another width",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 101, 260, 20, 0},
+                  101,
+                  20},
+         }) {
+        SCOPED_TRACE(c.what);
+        Candidate picture = c.found;
+        snap_to_size_fields(file_with(c.fields, after), picture);
+        EXPECT_EQ(picture.header, c.header);
+        EXPECT_EQ(picture.height_px, c.height_px);
+    }
+}
+
+// 264 and 258 big-endian, [1 8 1 2], read the same a byte on little-endian,
+// [8 1 2 1]: the first byte after the earlier reading is the picture's when
+// it is the same as the pixel below it (and the later reading's last byte is
+// not the same as the one above it), the fields' when the other way round.
+TEST(SizeFields, FieldsThatReadTheSameAByteOn) {
+    auto file = [](ByteOffset header) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header - 5), 0);
+        // (Big-endian: the byte before the fields is 0, as before many.)
+        const std::vector<std::uint8_t> fields = header == 104
+                                                     ? std::vector<std::uint8_t>{0, 1, 8, 1, 2}
+                                                     : std::vector<std::uint8_t>{1, 8, 1, 2, 1};
+        bytes.insert(bytes.end(), fields.begin(), fields.end());
+        for (int row = 0; row < 258; ++row) {
+            for (int x = 0; x < 264; ++x) bytes.push_back(static_cast<std::uint8_t>(1 + x % 50));
+        }
+        bytes.push_back(99);
+        return bytes;
+    };
+    for (ByteOffset header : {104, 105}) {
+        const std::vector<std::uint8_t> bytes = file(header);
+        for (ByteOffset found : {104, 105}) {
+            SCOPED_TRACE("picture at " + std::to_string(header) + ", found at " +
+                         std::to_string(found));
+            Candidate picture{PictureKind::indexed, 0, found, 264, 258, 0};
+            snap_to_size_fields(bytes, picture);
+            EXPECT_EQ(picture.header, header);
+            EXPECT_EQ(picture.height_px, 258);
+        }
+    }
+}
+
+}  // namespace
