@@ -735,6 +735,19 @@ void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const Palet
     std::vector<ByteOffset> offsets{choice.offset, choice.offset - 2, choice.offset + 2};
     const PaletteMatch wide = judge.best_among(top_bits, palette_places(palettes, picture));
     if (wide.offset >= 0) offsets.push_back(wide.offset);
+    // The best of those by the picture alone may lose to one that ends
+    // where its indices do, once that counts: those are tried too, in a
+    // file that lists no parts (where it does, its parts' starts are).
+    const std::vector<PaletteCandidate>& book = palettes.candidates();
+    const std::size_t ending = chunks.empty() ? std::min(book.size(), swept_candidates) : 0;
+    for (std::size_t k = 0; k < ending; ++k) {
+        for (ByteOffset offset = book[k].offset - place_sweep;
+             offset <= book[k].offset + place_sweep; ++offset) {
+            if (offset >= 0 && offset != wide.offset &&
+                palette_ends_with_range(bytes, chunks, offset, judge.entries_used()))
+                offsets.push_back(offset);
+        }
+    }
     // A palette's words tell where it starts only to a few entries when
     // other words that could be colours lie around it; many palettes start
     // with black.
