@@ -786,9 +786,14 @@ void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const Palet
             [](const ListedChunk& a, const ListedChunk& b) { return a.first < b.first; });
         const double unlisted = !chunks.empty() && !part_start ? unlisted_palette_cost : 0.0;
         const bool range_fits = palette_ends_with_range(bytes, chunks, offset, entries_used);
+        // A palette of fewer colours than the picture uses, its 0 rest
+        // standing for the picture's upper indices (all black alike), is
+        // another picture's: it costs the share of the pixels past its
+        // colours and the one entry after them (a black of its own).
+        const double past_colours = judge.share_from(colour_entries(bytes, offset) + 1);
         auto value_of = [&](const PaletteMatch& match) {
             return match.value() + palette_weight * plausibility - unlisted +
-                   range_fit_weight * (range_fits ? 1.0 : 0.0);
+                   range_fit_weight * (range_fits ? 1.0 : 0.0) - past_colours;
         };
         // (The picture through it is measured only as far as it could
         // still come above the best so far.)

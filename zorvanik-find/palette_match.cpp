@@ -437,6 +437,15 @@ PaletteJudge::~PaletteJudge() = default;
 
 PaletteMatch PaletteJudge::fit_at(ByteOffset offset) const { return *fit(offset, nullptr); }
 
+double PaletteJudge::share_from(int entry) const {
+    const PictureIndices& values = indices_->values;
+    if (values.pixels <= 0) return 0;
+    double count = 0;
+    for (int value = std::max(0, entry); value < 256; ++value)
+        count += values.histogram[static_cast<std::size_t>(value)];
+    return count / values.pixels;
+}
+
 std::optional<PaletteMatch> PaletteJudge::fit_unless(
     ByteOffset offset, const std::function<bool(const PaletteMatch&)>& loses) const {
     return fit(offset, &loses);

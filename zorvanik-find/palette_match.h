@@ -50,6 +50,9 @@ class PaletteJudge {
     // aside.
     int entries_used() const;
 
+    // The share of the picture's pixels whose index is `entry` or more.
+    double share_from(int entry) const;
+
     // The best palette among `places` (offsets of entry 0): of those whose
     // words can hold the picture, the few through which a small sample of
     // its pixels looks most natural are measured on all of them. (Places

@@ -39,6 +39,18 @@ TEST(PaletteMatch, APictureLooksMostNaturalThroughItsOwnPalette) {
     EXPECT_EQ(judge.best_among(TopBitMap(file.bytes()), places).offset, own_offset);
 }
 
+// The share of a picture's pixels from an index on, for telling a palette
+// of fewer colours than the picture uses.
+TEST(PaletteMatch, TheShareOfPixelsFromAnIndexOn) {
+    std::vector<std::uint8_t> bytes(100, 0);
+    for (int k = 0; k < 4000; ++k)
+        bytes.push_back(static_cast<std::uint8_t>(k % 4 == 0 ? 12 : k % 12));
+    const PaletteJudge judge(bytes, {PictureKind::indexed, -1, 100, 40, 100, 0});
+    EXPECT_DOUBLE_EQ(judge.share_from(0), 1.0);
+    EXPECT_DOUBLE_EQ(judge.share_from(12), 0.25);
+    EXPECT_DOUBLE_EQ(judge.share_from(13), 0.0);
+}
+
 // A palette ends where a picture's indices do: a palette of 40 colours and
 // a 0 rest, for pictures using all 40 or all but up to 16 (so also read an
 // entry before); not for one using fewer, not read an entry or two on (its
