@@ -49,7 +49,7 @@ constexpr double nearly_as_close_rows = 1.12;
 constexpr ByteOffset largest_listed_picture = 4 << 20;
 // How much a palette's own look counts beside how the picture looks
 // through it, when the last choice is made.
-constexpr double palette_weight = 0.5;
+constexpr double palette_weight = 0.35;
 // And how much it counts that a palette ends where the picture's indices do.
 constexpr double range_fit_weight = 0.3;
 // What it costs a palette to start where no listed part does, in a file
