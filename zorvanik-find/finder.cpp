@@ -43,8 +43,10 @@ constexpr ByteOffset listed_reach_rows = 3;
 // they are closer than this share of the distance at the width found.
 constexpr double much_closer_rows = 0.7;
 // Or, when the width found does not divide the part, a dividing one within
-// a few pixels whose rows are at most this much farther apart.
-constexpr double nearly_as_close_rows = 1.12;
+// a few pixels whose rows are at most this much farther apart. (A picture
+// with slanting strokes can line up better a pixel off its width; the part
+// is whole rows of its own.)
+constexpr double nearly_as_close_rows = 1.5;
 // A listed part up to this long is looked at on its own for a picture.
 constexpr ByteOffset largest_listed_picture = 4 << 20;
 // How much a palette's own look counts beside how the picture looks
