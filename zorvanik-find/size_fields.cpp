@@ -1,6 +1,7 @@
 #include "zorvanik-find/size_fields.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
@@ -9,28 +10,34 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
         const unsigned b = bytes[static_cast<std::size_t>(at + 1)];
         return static_cast<int>(little ? a | b << 8 : a << 8 | b);
     };
-    // The height that fields just before `header` give, in either byte
-    // order, or 0.
-    auto height_before = [&](ByteOffset header) {
-        if (header < 4 || header >= size) return 0;
+    // The width and height that fields just before `header` give, in
+    // either byte order, or none (0 and 0).
+    struct Fields {
+        int width = 0;
+        int height = 0;
+        bool operator==(const Fields&) const = default;
+    };
+    auto fields_before = [&](ByteOffset header) {
+        if (header < 4 || header >= size) return Fields{};
         for (bool little : {true, false}) {
             const int width = number_at(header - 4, little);
             const int height = number_at(header - 2, little);
-            if (width != picture.width_px || height - picture.height_px > size_fields_taller ||
-                height < size_fields_lowest)
+            if (std::abs(width - picture.width_px) > size_fields_slant ||
+                height - picture.height_px > size_fields_taller || height < size_fields_lowest)
                 continue;
             const ByteOffset end =
                 header + static_cast<ByteOffset>(width) * height * picture.bytes_per_pixel();
-            if (end <= size) return height;
+            if (end <= size) return Fields{width, height};
         }
-        return 0;
+        return Fields{};
     };
     for (ByteOffset distance = 0; distance <= size_fields_reach; ++distance) {
         for (ByteOffset header : {picture.header - distance, picture.header + distance}) {
-            const int height = height_before(header);
-            if (height == 0) continue;
+            const Fields fields = fields_before(header);
+            if (fields.height == 0) continue;
             picture.header = header;
-            picture.height_px = height;
+            picture.width_px = fields.width;
+            picture.height_px = fields.height;
             // A width and height whose high bytes are the same read the same
             // a byte on in the other byte order ([1 8 1 46] and [8 1 46 1]
             // are both 264 and 302): the first byte after the earlier fields
@@ -40,9 +47,9 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
             const ByteOffset row =
                 static_cast<ByteOffset>(picture.width_px) * picture.bytes_per_pixel();
             for (ByteOffset other : {header - 1, header + 1}) {
-                if (height_before(other) != height) continue;
+                if (!(fields_before(other) == fields)) continue;
                 const ByteOffset early = std::min(header, other);
-                const ByteOffset late_last = early + 1 + row * height - 1;
+                const ByteOffset late_last = early + 1 + row * fields.height - 1;
                 auto byte = [&](ByteOffset at) { return bytes[static_cast<std::size_t>(at)]; };
                 const bool early_pixel = byte(early) == byte(early + row);
                 const bool late_pixel = byte(late_last) == byte(late_last - row);

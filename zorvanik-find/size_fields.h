@@ -11,12 +11,14 @@
 inline constexpr ByteOffset size_fields_reach = 16;
 inline constexpr int size_fields_lowest = 4;
 inline constexpr int size_fields_taller = 16;
+inline constexpr int size_fields_slant = 4;
 
 // Of the headers up to `size_fields_reach` bytes either side of the
-// picture's, nearest first, the first just after a width that is the
-// picture's and a height from `size_fields_lowest` to `size_fields_taller`
-// more than its own, with the picture then ending in the file: the header
-// and height are moved there. Fields whose numbers read the same a byte
+// picture's, nearest first, the first just after a width within
+// `size_fields_slant` of the picture's (a picture that lines up a pixel or
+// two off its width, on a slant) and a height from `size_fields_lowest` to
+// `size_fields_taller` more than its own, with the picture then ending in
+// the file: the header, width and height are moved there. Fields whose numbers read the same a byte
 // on in the other byte order leave the first byte between the two readings
 // to the picture when it is the same as the pixel below it and the later
 // reading's last byte is not the same as the one above it; to the fields

@@ -12,7 +12,7 @@ namespace {
 std::vector<std::uint8_t> file_with(const std::vector<std::uint8_t>& fields,
                                     const std::vector<std::uint8_t>& after) {
     std::vector<std::uint8_t> bytes(100, 0);
-    bytes.insert(bytes.end(), fields.begin(), fields.end());
+    for (std::uint8_t byte : fields) bytes.push_back(byte);
     for (int row = 0; row < 20; ++row) {
         for (int x = 0; x < 264; ++x) bytes.push_back(static_cast<std::uint8_t>(1 + x % 50));
     }
@@ -22,7 +22,8 @@ std::vector<std::uint8_t> file_with(const std::vector<std::uint8_t>& fields,
 
 // Fields a few bytes off the header found, in either byte order, give the
 // header and height; a picture found taller than its fields is cut to them,
-// one found much shorter than they say, or of another width, is left alone.
+// one found much shorter than they say, or of a width far from theirs, is
+// left alone.
 TEST(SizeFields, FieldsTellTheHeaderAndHeight) {
     const std::vector<std::uint8_t> after(600, 7);
     struct Case {
@@ -43,7 +44,7 @@ TEST(SizeFields, FieldsTellTheHeaderAndHeight) {
              Case{"far shorter", {8, 1, 20, 0}, {PictureKind::indexed, 0, 104, 264, 3, 0}, 104, 3},
              Case{"another width",
                   {8, 1, 20, 0},
-                  {PictureKind::indexed, 0, 101, 260, 20, 0},
+                  {PictureKind::indexed, 0, 101, 250, 20, 0},
                   101,
                   20},
          }) {
@@ -53,6 +54,11 @@ TEST(SizeFields, FieldsTellTheHeaderAndHeight) {
         EXPECT_EQ(picture.header, c.header);
         EXPECT_EQ(picture.height_px, c.height_px);
     }
+    // A width found a pixel or two off, on a slant, is the fields' width.
+    Candidate slanted{PictureKind::indexed, 0, 104, 263, 20, 0};
+    snap_to_size_fields(file_with({8, 1, 20, 0}, after), slanted);
+    EXPECT_EQ(slanted.width_px, 264);
+    EXPECT_EQ(slanted.height_px, 20);
 }
 
 // 264 and 258 big-endian, [1 8 1 2], read the same a byte on little-endian,
