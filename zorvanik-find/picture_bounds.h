@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "zorvanik-find/candidate.h"
+#include "zorvanik-find/written_text.h"
 
 // Where a picture begins and ends, told from its rows: inside it every pixel
 // is often alike the pixel one row below; the row before its first row is
@@ -264,6 +265,11 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
         std::max(0.05, static_cast<double>(core_alike) /
                            static_cast<double>(std::max<long>(1, core_looked)));
     const double threshold = inside_rate / 2;
+    // Text is no row of an indexed picture, nor are the rows beyond it.
+    auto text_row = [&](ByteOffset row) {
+        return grid.pixel_bytes == 1 && period >= 32 &&
+               reads_as_text(bytes, grid.base + row, grid.base + row + period);
+    };
 
     // The stretch may begin or end in other data: a sample window that
     // agreed may have held only part of the picture. Rows at its ends that
@@ -283,7 +289,7 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     // sky of one colour repeats at every period and shows no peak.
     for (int unlike = 0; first - period >= 0 && unlike <= tolerated_unlike_rows;) {
         const ByteOffset row = first - period * (unlike + 1);
-        if (row < 0) break;
+        if (row < 0 || text_row(row)) break;
         // Past an unlike row a flat one continues the picture only in a
         // value of its own.
         if (unlike > 0 && foreign_flat_row(bytes, grid, row, rules, first, last + period)) break;
@@ -296,7 +302,7 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     }
     for (int unlike = 0; unlike <= tolerated_unlike_rows;) {
         const ByteOffset row = last + period * (unlike + 1);
-        if (row + 2 * period > pixels) break;
+        if (row + 2 * period > pixels || text_row(row)) break;
         // (Taking in `row` vouches for the row below it too.)
         if (unlike > 0 &&
             foreign_flat_row(bytes, grid, row + period, rules, first, last + period)) {

@@ -15,6 +15,9 @@
 // direct-colour picture. Measured on a few thousand bytes spread over it.
 double text_plausibility(FileBytes bytes, const Candidate& picture);
 
+// Whether the bytes from `first` to `end`, every `step`th, are text so.
+bool reads_as_text(FileBytes bytes, ByteOffset first, ByteOffset end, ByteOffset step = 1);
+
 inline constexpr double printable_share = 0.9;
 inline constexpr double space_share = 0.08;
 inline constexpr double letter_share = 0.5;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <random>
+#include <string>
 
 #include "support/game_file.h"
 #include "zorvanik-find/colour_space.h"
@@ -123,6 +124,24 @@ TEST(PeriodScan, RowSpanOfAPicture) {
         EXPECT_EQ(span.height_px, 61);
         EXPECT_EQ(span.end, placed.header + 77 * 61);
     }
+}
+
+// A picture's rows are not grown across a line of text, though rows of one
+// value on the far side of it would line up with its own.
+TEST(PeriodScan, RowsEndAtText) {
+    constexpr int width = 60;
+    std::vector<std::uint8_t> bytes(10 * width, 9);
+    const std::string text = "Press the red button twice to open the door of the old mill.";
+    bytes.insert(bytes.end(), text.begin(), text.begin() + width);
+    const auto picture = static_cast<std::int64_t>(bytes.size());
+    bytes.insert(bytes.end(), 20 * width, 9);
+    auto same = [&](std::int64_t a, std::int64_t b) {
+        return bytes[static_cast<std::size_t>(a)] == bytes[static_cast<std::size_t>(b)];
+    };
+    const RowRules rules{same, same, [](std::int64_t) { return true; }};
+    const RowSpan span = find_row_span(bytes, PixelGrid{0, 1, width}, picture + 8 * width,
+                                       picture + 12 * width, 4 * width, rules);
+    EXPECT_EQ(span.header, picture);
 }
 
 // A row with more than one pixel in 20 before the floor (the start of the
