@@ -56,7 +56,7 @@ constexpr double palette_weight = 0.35;
 constexpr double range_fit_weight = 0.3;
 // What it costs a palette to start where no listed part does, in a file
 // that lists its parts.
-constexpr double unlisted_palette_cost = 0.2;
+constexpr double unlisted_palette_cost = 0.3;
 // A listed part of at most this many bytes may be a palette on its own.
 constexpr ByteOffset palette_part_bytes = 1024;
 // The last, widest palette search is for pictures that score at least
