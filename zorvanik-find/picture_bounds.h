@@ -248,10 +248,10 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     ByteOffset first = to_pixel(around_first);
     ByteOffset last = std::max(first, to_pixel(around_last));
 
-    // How alike rows are inside, from the stretch known to repeat (some
-    // thousands of its pixels tell that as well as all of them).
+    // How alike rows are inside, from the stretch known to repeat (two
+    // thousand of its pixels tell that as well as all of them).
     const ByteOffset core_end = std::max(last, first + inside_length);
-    const ByteOffset core_step = std::max<ByteOffset>(1, (core_end - first) / 8192);
+    const ByteOffset core_step = std::max<ByteOffset>(1, (core_end - first) / 2048);
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     long core_alike = 0;
     long core_looked = 0;
