@@ -14,7 +14,8 @@
 // How rows are compared: `alike(a, b)`, whether the pixels at two byte
 // offsets count as alike, for the picture's rows; `same(a, b)` for telling a
 // flat stretch (one value throughout: a sky) from bytes that merely look
-// alike (text through a palette whose upper entries are all black);
+// alike (text through a palette whose upper entries are all black), and
+// what is the same is alike too;
 // `possible(at)`, whether the pixel at a byte offset can belong to the
 // picture at all (an index its palette holds, a colour word with bit 15
 // clear), asked of pixels inside the bytes only. Any callables: the search
@@ -157,13 +158,19 @@ bool row_continues(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const
         impossible += !rules.possible(first_at + k * grid.pixel_bytes);
     if (impossible * 20 > period) return false;
 
-    const double same = row_rate(bytes, grid, row, rules.same);
+    // (Of the pixels looked at, those the same are alike too: a row the
+    // same nearly throughout is nearly all alike, and its share the same is
+    // asked only then.)
     const double rate = row_rate(bytes, grid, row, rules.alike);
-    if (same >= 0.9 || (rate >= 0.9 && same >= 0.25)) return true;
+    if (rate >= 0.9 && row_rate(bytes, grid, row, rules.same) >= 0.25) return true;
+    // (No chance is below 0: a row too little alike for either bar below
+    // needs none measured.)
+    const double bar = std::min(0.3, inside_rate / 2);
+    if (rate < 0.05 || (rate < bar && rate < 0.15)) return false;
     PixelGrid skewed = grid;
     skewed.period_px = grid.period_px + std::max(3, grid.period_px / 3);
     const double chance = row_rate(bytes, skewed, row, rules.alike);
-    if (rate >= std::min(0.3, inside_rate / 2) && rate >= chance + 0.05) return true;
+    if (rate >= bar && rate >= chance + 0.05) return true;
     return rate >= 0.15 && rate >= 1.5 * chance && rate >= chance + 0.1;
 }
 
