@@ -196,6 +196,19 @@ bool foreign_flat_row(FileBytes bytes, const PixelGrid& grid, ByteOffset row, co
     return same * 50 < looked;
 }
 
+// Whether the row from `row` may be one that foreign_flat_row finds: not
+// where it finds none (at the file's ends), nor when its first, middle and
+// last but one pixels are not all the same.
+template <typename Rules>
+bool may_be_flat(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Rules& rules) {
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    auto at = [&](ByteOffset k) { return grid.base + k * grid.pixel_bytes; };
+    const ByteOffset period = grid.period_px;
+    if (at(row) < 0 || at(row + period) + grid.pixel_bytes > size) return false;
+    return period < 2 ||
+           (rules.same(at(row + period / 2), at(row)) && rules.same(at(row + period - 2), at(row)));
+}
+
 // The most rows of one colour that a picture's own band across it is taken
 // to hold.
 inline constexpr int longest_flat_band_rows = 24;
@@ -230,6 +243,120 @@ ByteOffset row_after_flat_band(FileBytes bytes, const PixelGrid& grid, ByteOffse
 // them is alike again.
 inline constexpr int tolerated_unlike_rows = 4;
 
+// The picture's first row once the rows above `first` that line up with
+// their neighbours are taken in (a sky of one colour repeats at every
+// period and shows no peak), past up to tolerated_unlike_rows unlike ones
+// in a row; past an unlike row, a flat one continues the picture only in a
+// value of its own. (While rows go on, they are asked two at a time: when
+// the upper one lines up and is no such flat row, the one between makes no
+// difference and is not asked; of a row that may be one, the row between
+// is asked first, as the cheaper question.)
+template <typename Rules>
+ByteOffset first_row_grown(FileBytes bytes, const PixelGrid& grid, ByteOffset first,
+                           ByteOffset last, const Rules& rules, double inside_rate) {
+    const ByteOffset period = grid.period_px;
+    auto continues = [&](ByteOffset row) {
+        return row_continues(bytes, grid, row, rules, inside_rate);
+    };
+    auto foreign = [&](ByteOffset row) {
+        return foreign_flat_row(bytes, grid, row, rules, first, last + period);
+    };
+    for (int unlike = 0; first - period >= 0 && unlike <= tolerated_unlike_rows;) {
+        if (unlike == 0 && first - 2 * period >= 0) {
+            const ByteOffset one_up = first - period;
+            const ByteOffset two_up = first - 2 * period;
+            if (continues(two_up)) {
+                if (may_be_flat(bytes, grid, two_up, rules) && !continues(one_up) &&
+                    foreign(two_up))
+                    break;
+                first = two_up;
+            } else if (continues(one_up)) {
+                first = one_up;
+                unlike = 1;  // the row above it
+            } else {
+                if (foreign(two_up)) break;
+                unlike = 2;
+            }
+            continue;
+        }
+        const ByteOffset row = first - period * (unlike + 1);
+        if (row < 0) break;
+        if (unlike > 0 && foreign(row)) break;
+        if (continues(row)) {
+            first = row;
+            unlike = 0;
+        } else {
+            ++unlike;
+        }
+    }
+    return first;
+}
+
+// The picture's last row once the rows below `last` that line up with
+// their neighbours are taken in, as first_row_grown does upwards; past an
+// unlike row, one before a flat row of a value of its own is taken in only
+// when that band of one colour across the picture (a black strip under it,
+// the ground of a caption) is followed by more of its rows, and not when
+// by other data (padding). Taking in a row vouches for the row below it
+// too. (Two rows at a time as well.)
+template <typename Rules>
+ByteOffset last_row_grown(FileBytes bytes, const PixelGrid& grid, ByteOffset first, ByteOffset last,
+                          ByteOffset pixels, const Rules& rules, double inside_rate) {
+    const ByteOffset period = grid.period_px;
+    auto continues = [&](ByteOffset row) {
+        return row_continues(bytes, grid, row, rules, inside_rate);
+    };
+    auto foreign = [&](ByteOffset row) {
+        return foreign_flat_row(bytes, grid, row, rules, first, last + period);
+    };
+    // The rows after the band from `row` taken in; false when there are
+    // none.
+    auto past_band = [&](ByteOffset row) {
+        const ByteOffset resumed =
+            row_after_flat_band(bytes, grid, row, rules, first, last + period, pixels, inside_rate);
+        if (resumed < 0) return false;
+        last = resumed;
+        return true;
+    };
+    for (int unlike = 0; unlike <= tolerated_unlike_rows;) {
+        if (unlike == 0 && last + 4 * period <= pixels) {
+            const ByteOffset one_down = last + period;
+            const ByteOffset two_down = last + 2 * period;
+            if (continues(two_down)) {
+                const ByteOffset below = two_down + period;
+                if (!may_be_flat(bytes, grid, below, rules) || continues(one_down) ||
+                    !foreign(below)) {
+                    last = two_down;
+                    continue;
+                }
+            } else if (continues(one_down)) {
+                last = one_down;
+                unlike = 1;  // the row below it
+                continue;
+            } else if (!foreign(two_down + period)) {
+                unlike = 2;
+                continue;
+            }
+            if (!past_band(two_down + period)) break;
+            continue;
+        }
+        const ByteOffset row = last + period * (unlike + 1);
+        if (row + 2 * period > pixels) break;
+        if (unlike > 0 && foreign(row + period)) {
+            if (!past_band(row + period)) break;
+            unlike = 0;
+            continue;
+        }
+        if (continues(row)) {
+            last = row;
+            unlike = 0;
+        } else {
+            ++unlike;
+        }
+    }
+    return last;
+}
+
 }  // namespace bounds_detail
 
 // The picture around the stretch from `around_first` to `around_last`
@@ -239,11 +366,10 @@ template <typename Rules>
 RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_first,
                       ByteOffset around_last, ByteOffset reach, const Rules& rules) {
     using bounds_detail::AlikeRun;
-    using bounds_detail::foreign_flat_row;
+    using bounds_detail::first_row_grown;
+    using bounds_detail::last_row_grown;
     using bounds_detail::Neighbours;
-    using bounds_detail::row_after_flat_band;
     using bounds_detail::row_continues;
-    using bounds_detail::tolerated_unlike_rows;
     const auto& alike = rules.alike;
     const ByteOffset period = grid.period_px;
     const ByteOffset pixels =
@@ -286,44 +412,8 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
         last -= period;
     }
 
-    // Rows further out that are alike their neighbours belong to it too: a
-    // sky of one colour repeats at every period and shows no peak.
-    for (int unlike = 0; first - period >= 0 && unlike <= tolerated_unlike_rows;) {
-        const ByteOffset row = first - period * (unlike + 1);
-        if (row < 0) break;
-        // Past an unlike row a flat one continues the picture only in a
-        // value of its own.
-        if (unlike > 0 && foreign_flat_row(bytes, grid, row, rules, first, last + period)) break;
-        if (row_continues(bytes, grid, row, rules, inside_rate)) {
-            first = row;
-            unlike = 0;
-        } else {
-            ++unlike;
-        }
-    }
-    for (int unlike = 0; unlike <= tolerated_unlike_rows;) {
-        const ByteOffset row = last + period * (unlike + 1);
-        if (row + 2 * period > pixels) break;
-        // (Taking in `row` vouches for the row below it too.)
-        if (unlike > 0 &&
-            foreign_flat_row(bytes, grid, row + period, rules, first, last + period)) {
-            // A band of one colour across a picture (a black strip under
-            // it, the ground of a caption) is followed by more of its rows;
-            // padding by other data.
-            const ByteOffset resumed = row_after_flat_band(bytes, grid, row + period, rules, first,
-                                                           last + period, pixels, inside_rate);
-            if (resumed < 0) break;
-            last = resumed;
-            unlike = 0;
-            continue;
-        }
-        if (row_continues(bytes, grid, row, rules, inside_rate)) {
-            last = row;
-            unlike = 0;
-        } else {
-            ++unlike;
-        }
-    }
+    first = first_row_grown(bytes, grid, first, last, rules, inside_rate);
+    last = last_row_grown(bytes, grid, first, last, pixels, rules, inside_rate);
 
     // The first row to the pixel: before it a row's worth of pixels unlike
     // the row they meet, from it on pixels alike the row below.
