@@ -547,7 +547,7 @@ std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset e
 template <typename Measure>
 int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int width,
                        Likeness likeness, Measure& rows) {
-    const int measured = best_period_over(bytes, first, end, likeness, 4);
+    const int measured = best_period_over(bytes, first, end, likeness, 3);
     int best = width;
     double best_distance = rows(first, end, width);
     // (A width tried once is not tried again: it came no closer then.)
