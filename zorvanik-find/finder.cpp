@@ -1057,7 +1057,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         widths_by_row_distance(words_first, words_end, width, measure_rows);
     // The bytes' period may be a fraction of the row's, or rows apart; the
     // colours' own period over the stretch is tried too.
-    const int measured = best_period_over(bytes, words_first, words_end, Likeness::colour, 8);
+    const int measured = best_period_over(bytes, words_first, words_end, Likeness::colour, 4);
     if (measured >= smallest_width_px && std::abs(measured - width) > 4) {
         std::vector<WidthDistance> around =
             widths_by_row_distance(words_first, words_end, measured, measure_rows);
