@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -399,21 +400,31 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     return best;
 }
 
+// A sum of row distances, and whether it holds all the depths asked for.
+struct StackedDistance {
+    double distance;
+    bool whole;
+};
+
 // How far apart in colour pixels 1, 2, 3 and 4 rows apart are at `width`,
 // summed, on pixels spread over [first, end). At a wrong width every row
 // shifts the picture sideways once more, so the distance grows with the
 // rows; at the right one it grows only as the picture changes downwards.
 // (One row alone can mislead: shading dithered in a pattern that repeats
-// every few rows can be closer on the diagonal.)
+// every few rows can be closer on the diagonal.) The depths are measured
+// one after another, each adding to the sum, and the sum so far comes back
+// as soon as it is beyond `beyond`: the whole sum is larger still.
 template <typename Distance>
-double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int width,
-                            Distance&& apart, int deepest = 4) {
+StackedDistance stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, int width,
+                                     Distance&& apart, int deepest = 4,
+                                     double beyond = std::numeric_limits<double>::infinity()) {
     double sum = 0;
     for (int rows = 1; rows <= deepest; ++rows) {
+        if (sum > beyond) return {sum, false};
         const ByteOffset reach = static_cast<ByteOffset>(rows) * width * pixel_bytes;
         const ByteOffset last = end - reach - pixel_bytes;
         // A short picture is measured over the rows it has.
-        if (last <= first) return rows == 1 ? 1e300 : sum * deepest / (rows - 1);
+        if (last <= first) return {rows == 1 ? 1e300 : sum * deepest / (rows - 1), true};
         const ByteOffset step =
             std::max<ByteOffset>(1, (last - first) / 1024 / pixel_bytes) * pixel_bytes;
         // (Two pixels a step, summed apart: the loop waits less on itself.)
@@ -428,7 +439,7 @@ double stacked_row_distance(ByteOffset first, ByteOffset end, int pixel_bytes, i
         const long pairs = (last - first + step - 1) / step;
         sum += static_cast<double>(total + other) / static_cast<double>(pairs);
     }
-    return sum;
+    return {sum, true};
 }
 
 // stacked_row_distance for one picture's pixels and the distance between
@@ -440,16 +451,22 @@ class RowMeasure {
   public:
     RowMeasure(int pixel_bytes, Distance& apart) : pixel_bytes_(pixel_bytes), apart_(apart) {}
     double operator()(ByteOffset first, ByteOffset end, int width) {
+        return within(first, end, width, std::numeric_limits<double>::infinity());
+    }
+    // The distance where it is at most `bound`; else some distance above
+    // `bound`, measured only as far as that shows (and not kept).
+    double within(ByteOffset first, ByteOffset end, int width, double bound) {
         const std::array<ByteOffset, 3> key{first, end, width};
         const auto known = measured_.find(key);
         if (known != measured_.end()) return known->second;
-        const double distance = stacked_row_distance(first, end, pixel_bytes_, width, apart_);
-        measured_.emplace(key, distance);
-        return distance;
+        const StackedDistance measured =
+            stacked_row_distance(first, end, pixel_bytes_, width, apart_, 4, bound);
+        if (measured.whole) measured_.emplace(key, measured.distance);
+        return measured.distance;
     }
     // The distance one row apart only.
     double one_row(ByteOffset first, ByteOffset end, int width) {
-        return stacked_row_distance(first, end, pixel_bytes_, width, apart_, 1);
+        return stacked_row_distance(first, end, pixel_bytes_, width, apart_, 1).distance;
     }
 
   private:
@@ -462,6 +479,13 @@ class RowMeasure {
 // are told apart one row apart, when one is closer there by this share.
 constexpr double alias_reach = 1.25;
 constexpr double alias_margin = 0.85;
+// Of the widths nearly as close as the closest (this share farther apart at
+// most), the one that divides a picture's length is its width.
+constexpr double span_reach = 1.12;
+// Widths farther apart than this times the closest decide nothing: neither
+// as aliases of it nor, once an alias took its place, as dividing widths
+// (1.25 times 1.12 is 1.4).
+constexpr double deciding_reach = 1.5;
 
 struct WidthDistance {
     int width_px;
@@ -473,9 +497,19 @@ template <typename Measure>
 std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset end, int around,
                                                   Measure& rows) {
     std::vector<WidthDistance> widths;
-    for (int width = std::max(smallest_width_px, around - 4);
-         width <= std::min(largest_width_px, around + 4); ++width) {
-        widths.push_back({width, rows(first, end, width)});
+    const int low = std::max(smallest_width_px, around - 4);
+    const int high = std::min(largest_width_px, around + 4);
+    // (`around` first, mostly the closest: the others are then measured
+    // only as far as they could still decide.)
+    const double at_around = around >= low && around <= high
+                                 ? rows(first, end, around)
+                                 : std::numeric_limits<double>::infinity();
+    double closest = at_around;
+    for (int width = low; width <= high; ++width) {
+        const double distance =
+            width == around ? at_around : rows.within(first, end, width, deciding_reach * closest);
+        closest = std::min(closest, distance);
+        widths.push_back({width, distance});
     }
     std::sort(widths.begin(), widths.end(), [](const WidthDistance& a, const WidthDistance& b) {
         return a.distance < b.distance;
@@ -520,13 +554,19 @@ std::vector<WidthDistance> widths_by_row_distance(ByteOffset first, ByteOffset e
 template <typename Measure>
 int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int width,
                        Likeness likeness, Measure& rows) {
-    const int measured = best_period_over(bytes, first, end, likeness, 4);
+    const int measured = best_period_over(bytes, first, end, likeness, 3);
     int best = width;
     double best_distance = rows(first, end, width);
+    // (A width tried once is not tried again: it came no closer then.)
+    std::array<int, 10> tried_widths{};
+    std::size_t tried_count = 0;
     for (int base : {width, measured}) {
         for (int tried : {base, 2 * base, base / 2, 3 * base, base / 3}) {
             if (tried < smallest_width_px || tried > largest_width_px || tried == width) continue;
-            const double distance = rows(first, end, tried);
+            const auto tried_end = tried_widths.begin() + static_cast<std::ptrdiff_t>(tried_count);
+            if (std::find(tried_widths.begin(), tried_end, tried) != tried_end) continue;
+            tried_widths[tried_count++] = tried;
+            const double distance = rows.within(first, end, tried, best_distance);
             if (distance < best_distance) {
                 best_distance = distance;
                 best = tried;
@@ -543,7 +583,7 @@ int width_over_stretch(FileBytes bytes, ByteOffset first, ByteOffset end, int wi
 // divides it.
 int width_of_span(const std::vector<WidthDistance>& widths, ByteOffset pixels) {
     for (const WidthDistance& width : widths) {
-        if (width.distance > 1.12 * widths.front().distance) break;
+        if (width.distance > span_reach * widths.front().distance) break;
         if (pixels % width.width_px == 0 && pixels / width.width_px >= smallest_height_px)
             return width.width_px;
     }
@@ -646,12 +686,13 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
         for (int other = smallest_width_px; other <= largest_width_px; ++other) {
             if (pixels % other != 0 || pixels / other < smallest_height_px || other == width)
                 continue;
-            const double distance = row_distance(part.first, span_end, other);
             // (A half or a third of the width found is as near: rows two or
             // three apart line up too.)
             const bool near = std::abs(other - found_width) <= 4 ||
                               (found_width % other == 0 && found_width / other <= 3);
-            if (distance < (near ? bar : much_closer_rows * best)) {
+            const double below = near ? bar : much_closer_rows * best;
+            const double distance = row_distance.within(part.first, span_end, other, below);
+            if (distance < below) {
                 best = distance;
                 bar = much_closer_rows * best;
                 width = other;
@@ -1020,7 +1061,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         widths_by_row_distance(words_first, words_end, width, measure_rows);
     // The bytes' period may be a fraction of the row's, or rows apart; the
     // colours' own period over the stretch is tried too.
-    const int measured = best_period_over(bytes, words_first, words_end, Likeness::colour, 8);
+    const int measured = best_period_over(bytes, words_first, words_end, Likeness::colour, 4);
     if (measured >= smallest_width_px && std::abs(measured - width) > 4) {
         std::vector<WidthDistance> around =
             widths_by_row_distance(words_first, words_end, measured, measure_rows);

@@ -30,13 +30,32 @@ WIDE_LOOP int count_alike_bytes(const std::uint8_t* a, const std::uint8_t* b, in
 // For every period from 0 to `largest`, how many of the bytes data[k] for
 // the `count` offsets k of `from` are alike the byte one period on, added
 // to counts[period] (which wrap at 256): byte by byte over all periods at
-// once, which the compiler turns into wide compares, and four bytes a pass
-// over the counts.
+// once, which the compiler turns into wide compares, and eight bytes a pass
+// over the counts (then four, then one).
 WIDE_LOOP void add_alike_at_periods(const std::uint8_t* data, const int* from, int count,
                                     int largest, int tolerance, std::uint8_t* counts) {
     const auto shift = static_cast<std::uint8_t>(tolerance);
     const auto width = static_cast<std::uint8_t>(2 * tolerance);
     int k = 0;
+    for (; k + 8 <= count; k += 8) {
+        std::array<const std::uint8_t*, 8> later;
+        std::array<std::uint8_t, 8> value;
+        for (std::size_t j = 0; j < 8; ++j) {
+            later[j] = data + from[k + static_cast<int>(j)];
+            value[j] = *later[j];
+        }
+        for (int period = 0; period <= largest; ++period) {
+            auto alike = [&](std::size_t j) {
+                return static_cast<std::uint8_t>(
+                    static_cast<std::uint8_t>(later[j][period] - value[j] + shift) <= width);
+            };
+            const auto first_four =
+                static_cast<std::uint8_t>(alike(0) + alike(1) + alike(2) + alike(3));
+            const auto last_four =
+                static_cast<std::uint8_t>(alike(4) + alike(5) + alike(6) + alike(7));
+            counts[period] = static_cast<std::uint8_t>(counts[period] + first_four + last_four);
+        }
+    }
     for (; k + 4 <= count; k += 4) {
         const std::uint8_t* a = data + from[k];
         const std::uint8_t* b = data + from[k + 1];

@@ -15,7 +15,8 @@
 // How rows are compared: `alike(a, b)`, whether the pixels at two byte
 // offsets count as alike, for the picture's rows; `same(a, b)` for telling a
 // flat stretch (one value throughout: a sky) from bytes that merely look
-// alike (text through a palette whose upper entries are all black);
+// alike (text through a palette whose upper entries are all black), and
+// what is the same is alike too;
 // `possible(at)`, whether the pixel at a byte offset can belong to the
 // picture at all (an index its palette holds, a colour word with bit 15
 // clear), asked of pixels inside the bytes only. Any callables: the search
@@ -158,13 +159,19 @@ bool row_continues(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const
         impossible += !rules.possible(first_at + k * grid.pixel_bytes);
     if (impossible * 20 > period) return false;
 
-    const double same = row_rate(bytes, grid, row, rules.same);
+    // (Of the pixels looked at, those the same are alike too: a row the
+    // same nearly throughout is nearly all alike, and its share the same is
+    // asked only then.)
     const double rate = row_rate(bytes, grid, row, rules.alike);
-    if (same >= 0.9 || (rate >= 0.9 && same >= 0.25)) return true;
+    if (rate >= 0.9 && row_rate(bytes, grid, row, rules.same) >= 0.25) return true;
+    // (No chance is below 0: a row too little alike for either bar below
+    // needs none measured.)
+    const double bar = std::min(0.3, inside_rate / 2);
+    if (rate < 0.05 || (rate < bar && rate < 0.15)) return false;
     PixelGrid skewed = grid;
     skewed.period_px = grid.period_px + std::max(3, grid.period_px / 3);
     const double chance = row_rate(bytes, skewed, row, rules.alike);
-    if (rate >= std::min(0.3, inside_rate / 2) && rate >= chance + 0.05) return true;
+    if (rate >= bar && rate >= chance + 0.05) return true;
     return rate >= 0.15 && rate >= 1.5 * chance && rate >= chance + 0.1;
 }
 
@@ -188,6 +195,19 @@ bool foreign_flat_row(FileBytes bytes, const PixelGrid& grid, ByteOffset row, co
         same += rules.same(at(k), at(row));
     }
     return same * 50 < looked;
+}
+
+// Whether the row from `row` may be one that foreign_flat_row finds: not
+// where it finds none (at the file's ends), nor when its first, middle and
+// last but one pixels are not all the same.
+template <typename Rules>
+bool may_be_flat(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Rules& rules) {
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    auto at = [&](ByteOffset k) { return grid.base + k * grid.pixel_bytes; };
+    const ByteOffset period = grid.period_px;
+    if (at(row) < 0 || at(row + period) + grid.pixel_bytes > size) return false;
+    return period < 2 ||
+           (rules.same(at(row + period / 2), at(row)) && rules.same(at(row + period - 2), at(row)));
 }
 
 // The most rows of one colour that a picture's own band across it is taken
@@ -224,6 +244,139 @@ ByteOffset row_after_flat_band(FileBytes bytes, const PixelGrid& grid, ByteOffse
 // them is alike again.
 inline constexpr int tolerated_unlike_rows = 4;
 
+// Whether the row from `row` of an indexed picture reads as text (told from
+// some 64 of its bytes): no row of a picture, nor are the rows beyond it.
+inline bool text_row(FileBytes bytes, const PixelGrid& grid, ByteOffset row) {
+    return grid.pixel_bytes == 1 && grid.period_px >= 32 &&
+           reads_as_text(bytes, grid.base + row, grid.base + row + grid.period_px,
+                         std::max(1, grid.period_px / 64));
+}
+
+// The picture's first row once the rows above `first` that line up with
+// their neighbours are taken in (a sky of one colour repeats at every
+// period and shows no peak), past up to tolerated_unlike_rows unlike ones
+// in a row; past an unlike row, a flat one continues the picture only in a
+// value of its own. (While rows go on, they are asked two at a time: when
+// the upper one lines up and is no such flat row, the one between makes no
+// difference and is not asked; of a row that may be one, the row between
+// is asked first, as the cheaper question.)
+template <typename Rules>
+ByteOffset first_row_grown(FileBytes bytes, const PixelGrid& grid, ByteOffset first,
+                           ByteOffset last, const Rules& rules, double inside_rate) {
+    const ByteOffset period = grid.period_px;
+    auto continues = [&](ByteOffset row) {
+        return row_continues(bytes, grid, row, rules, inside_rate);
+    };
+    auto foreign = [&](ByteOffset row) {
+        return foreign_flat_row(bytes, grid, row, rules, first, last + period);
+    };
+    for (int unlike = 0; first - period >= 0 && unlike <= tolerated_unlike_rows;) {
+        if (unlike == 0 && first - 2 * period >= 0) {
+            const ByteOffset one_up = first - period;
+            const ByteOffset two_up = first - 2 * period;
+            // (Text ends the growing at the row it is in.)
+            if (text_row(bytes, grid, one_up)) break;
+            if (text_row(bytes, grid, two_up)) {
+                if (continues(one_up)) first = one_up;
+                break;
+            }
+            if (continues(two_up)) {
+                if (may_be_flat(bytes, grid, two_up, rules) && !continues(one_up) &&
+                    foreign(two_up))
+                    break;
+                first = two_up;
+            } else if (continues(one_up)) {
+                first = one_up;
+                unlike = 1;  // the row above it
+            } else {
+                if (foreign(two_up)) break;
+                unlike = 2;
+            }
+            continue;
+        }
+        const ByteOffset row = first - period * (unlike + 1);
+        if (row < 0 || text_row(bytes, grid, row)) break;
+        if (unlike > 0 && foreign(row)) break;
+        if (continues(row)) {
+            first = row;
+            unlike = 0;
+        } else {
+            ++unlike;
+        }
+    }
+    return first;
+}
+
+// The picture's last row once the rows below `last` that line up with
+// their neighbours are taken in, as first_row_grown does upwards; past an
+// unlike row, one before a flat row of a value of its own is taken in only
+// when that band of one colour across the picture (a black strip under it,
+// the ground of a caption) is followed by more of its rows, and not when
+// by other data (padding). Taking in a row vouches for the row below it
+// too. (Two rows at a time as well.)
+template <typename Rules>
+ByteOffset last_row_grown(FileBytes bytes, const PixelGrid& grid, ByteOffset first, ByteOffset last,
+                          ByteOffset pixels, const Rules& rules, double inside_rate) {
+    const ByteOffset period = grid.period_px;
+    auto continues = [&](ByteOffset row) {
+        return row_continues(bytes, grid, row, rules, inside_rate);
+    };
+    auto foreign = [&](ByteOffset row) {
+        return foreign_flat_row(bytes, grid, row, rules, first, last + period);
+    };
+    // The rows after the band from `row` taken in; false when there are
+    // none.
+    auto past_band = [&](ByteOffset row) {
+        const ByteOffset resumed =
+            row_after_flat_band(bytes, grid, row, rules, first, last + period, pixels, inside_rate);
+        if (resumed < 0) return false;
+        last = resumed;
+        return true;
+    };
+    for (int unlike = 0; unlike <= tolerated_unlike_rows;) {
+        if (unlike == 0 && last + 4 * period <= pixels) {
+            const ByteOffset one_down = last + period;
+            const ByteOffset two_down = last + 2 * period;
+            if (text_row(bytes, grid, one_down)) break;
+            if (text_row(bytes, grid, two_down)) {
+                if (continues(one_down)) last = one_down;
+                break;
+            }
+            if (continues(two_down)) {
+                const ByteOffset below = two_down + period;
+                if (!may_be_flat(bytes, grid, below, rules) || continues(one_down) ||
+                    !foreign(below)) {
+                    last = two_down;
+                    continue;
+                }
+            } else if (continues(one_down)) {
+                last = one_down;
+                unlike = 1;  // the row below it
+                continue;
+            } else if (!foreign(two_down + period)) {
+                unlike = 2;
+                continue;
+            }
+            if (!past_band(two_down + period)) break;
+            continue;
+        }
+        const ByteOffset row = last + period * (unlike + 1);
+        if (row + 2 * period > pixels || text_row(bytes, grid, row)) break;
+        if (unlike > 0 && foreign(row + period)) {
+            if (!past_band(row + period)) break;
+            unlike = 0;
+            continue;
+        }
+        if (continues(row)) {
+            last = row;
+            unlike = 0;
+        } else {
+            ++unlike;
+        }
+    }
+    return last;
+}
+
 }  // namespace bounds_detail
 
 // The picture around the stretch from `around_first` to `around_last`
@@ -233,11 +386,10 @@ template <typename Rules>
 RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_first,
                       ByteOffset around_last, ByteOffset reach, const Rules& rules) {
     using bounds_detail::AlikeRun;
-    using bounds_detail::foreign_flat_row;
+    using bounds_detail::first_row_grown;
+    using bounds_detail::last_row_grown;
     using bounds_detail::Neighbours;
-    using bounds_detail::row_after_flat_band;
     using bounds_detail::row_continues;
-    using bounds_detail::tolerated_unlike_rows;
     const auto& alike = rules.alike;
     const ByteOffset period = grid.period_px;
     const ByteOffset pixels =
@@ -249,10 +401,10 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     ByteOffset first = to_pixel(around_first);
     ByteOffset last = std::max(first, to_pixel(around_last));
 
-    // How alike rows are inside, from the stretch known to repeat (some
-    // thousands of its pixels tell that as well as all of them).
+    // How alike rows are inside, from the stretch known to repeat (two
+    // thousand of its pixels tell that as well as all of them).
     const ByteOffset core_end = std::max(last, first + inside_length);
-    const ByteOffset core_step = std::max<ByteOffset>(1, (core_end - first) / 8192);
+    const ByteOffset core_step = std::max<ByteOffset>(1, (core_end - first) / 2048);
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     long core_alike = 0;
     long core_looked = 0;
@@ -265,11 +417,6 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
         std::max(0.05, static_cast<double>(core_alike) /
                            static_cast<double>(std::max<long>(1, core_looked)));
     const double threshold = inside_rate / 2;
-    // Text is no row of an indexed picture, nor are the rows beyond it.
-    auto text_row = [&](ByteOffset row) {
-        return grid.pixel_bytes == 1 && period >= 32 &&
-               reads_as_text(bytes, grid.base + row, grid.base + row + period);
-    };
 
     // The stretch may begin or end in other data: a sample window that
     // agreed may have held only part of the picture. Rows at its ends that
@@ -285,44 +432,8 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
         last -= period;
     }
 
-    // Rows further out that are alike their neighbours belong to it too: a
-    // sky of one colour repeats at every period and shows no peak.
-    for (int unlike = 0; first - period >= 0 && unlike <= tolerated_unlike_rows;) {
-        const ByteOffset row = first - period * (unlike + 1);
-        if (row < 0 || text_row(row)) break;
-        // Past an unlike row a flat one continues the picture only in a
-        // value of its own.
-        if (unlike > 0 && foreign_flat_row(bytes, grid, row, rules, first, last + period)) break;
-        if (row_continues(bytes, grid, row, rules, inside_rate)) {
-            first = row;
-            unlike = 0;
-        } else {
-            ++unlike;
-        }
-    }
-    for (int unlike = 0; unlike <= tolerated_unlike_rows;) {
-        const ByteOffset row = last + period * (unlike + 1);
-        if (row + 2 * period > pixels || text_row(row)) break;
-        // (Taking in `row` vouches for the row below it too.)
-        if (unlike > 0 &&
-            foreign_flat_row(bytes, grid, row + period, rules, first, last + period)) {
-            // A band of one colour across a picture (a black strip under
-            // it, the ground of a caption) is followed by more of its rows;
-            // padding by other data.
-            const ByteOffset resumed = row_after_flat_band(bytes, grid, row + period, rules, first,
-                                                           last + period, pixels, inside_rate);
-            if (resumed < 0) break;
-            last = resumed;
-            unlike = 0;
-            continue;
-        }
-        if (row_continues(bytes, grid, row, rules, inside_rate)) {
-            last = row;
-            unlike = 0;
-        } else {
-            ++unlike;
-        }
-    }
+    first = first_row_grown(bytes, grid, first, last, rules, inside_rate);
+    last = last_row_grown(bytes, grid, first, last, pixels, rules, inside_rate);
 
     // The first row to the pixel: before it a row's worth of pixels unlike
     // the row they meet, from it on pixels alike the row below.

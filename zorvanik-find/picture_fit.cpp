@@ -203,20 +203,43 @@ void pick_pairs(const Candidate& picture, int count, PixelPairs& pairs, Value&& 
     Picks picks(static_cast<std::uint64_t>(picture.header) * 2654435761u +
                 static_cast<std::uint64_t>(width));
     const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    for (int k = 0; k < count; ++k) {
+    // (Each kind's room made once, and the pairs written into it.)
+    const auto made = static_cast<std::size_t>(std::max(0, count));
+    for (std::vector<PixelPair>* kind : {&pairs.across, &pairs.down, &pairs.random})
+        kind->resize(made);
+    for (std::size_t k = 0; k < made; ++k) {
         const auto x =
             static_cast<std::int64_t>(picks.below(static_cast<std::uint64_t>(width - 1)));
         const auto y = static_cast<std::int64_t>(picks.below(static_cast<std::uint64_t>(height)));
-        pairs.across.push_back({value(x, y), value(x + 1, y)});
+        pairs.across[k] = {value(x, y), value(x + 1, y)};
         const auto column =
             static_cast<std::int64_t>(picks.below(static_cast<std::uint64_t>(width)));
         const auto row =
             static_cast<std::int64_t>(picks.below(static_cast<std::uint64_t>(height - 1)));
-        pairs.down.push_back({value(column, row), value(column, row + 1)});
+        pairs.down[k] = {value(column, row), value(column, row + 1)};
         const auto one = static_cast<std::int64_t>(picks.below(pixels));
         const auto other = static_cast<std::int64_t>(picks.below(pixels));
-        pairs.random.push_back({value_at(one), value_at(other)});
+        pairs.random[k] = {value_at(one), value_at(other)};
     }
+}
+
+// How many of the values in pairs are below 16 and below 64.
+struct SmallIndices {
+    int below_16 = 0;
+    int below_64 = 0;
+};
+
+// The values of `pairs` added to `small`, pair by pair in a loop the
+// compiler widens.
+WIDE_LOOP void count_small_indices(const std::vector<PixelPair>& pairs, SmallIndices& small) {
+    int below_16 = 0;
+    int below_64 = 0;
+    for (const PixelPair& pair : pairs) {
+        below_16 += (pair.first < 16) + (pair.second < 16);
+        below_64 += (pair.first < 64) + (pair.second < 64);
+    }
+    small.below_16 += below_16;
+    small.below_64 += below_64;
 }
 
 // The sample into `pairs`, whose room is used again.
@@ -251,15 +274,14 @@ void sample_pairs(FileBytes bytes, const Candidate& picture, int count, PixelPai
             return at + 1 > bytes.size() ? 0 : bytes[at];
         });
     }
-    // (Counted pair by pair in a loop the compiler widens.)
-    int below_16 = 0, below_64 = 0, seen = 0;
+    SmallIndices small;
+    int seen = 0;
     for (const auto* list : {&pairs.across, &pairs.down, &pairs.random}) {
-        for (const PixelPair& pair : *list) {
-            below_16 += (pair.first < 16) + (pair.second < 16);
-            below_64 += (pair.first < 64) + (pair.second < 64);
-        }
+        count_small_indices(*list, small);
         seen += 2 * static_cast<int>(list->size());
     }
+    const int below_16 = small.below_16;
+    const int below_64 = small.below_64;
     const long all = seen;
     pairs.entries_used = below_16 * 100L >= all * 99 ? 16 : below_64 * 100L >= all * 99 ? 64 : 256;
 }

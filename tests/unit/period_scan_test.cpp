@@ -144,6 +144,73 @@ TEST(PeriodScan, RowsEndAtText) {
     EXPECT_EQ(span.header, picture);
 }
 
+// Rows around the stretch known are taken in while they line up, past a
+// sharp edge (a row of other bytes) and a band of one colour across the
+// picture, but not padding of one value before it nor a band followed by
+// other data; whichever part the stretch lies in, and at either parity of
+// rows from it.
+TEST(PeriodScan, RowsGrownAroundTheStretch) {
+    constexpr int width = 32;
+    // A part of a file: rows of a smooth picture (each pixel one more than
+    // the one above it), rows of noise, or rows of zeros.
+    enum class Rows { picture, noise, zeros };
+    struct Part {
+        Rows kind;
+        int rows;
+    };
+    const struct {
+        std::vector<Part> parts;
+        int stretch_row;  // where the stretch known to repeat starts, in rows from the top
+        int header_row;   // where the picture is found to start, and its height
+        int height;
+    } cases[] = {
+        {{{Rows::picture, 40}}, 10, 0, 40},
+        {{{Rows::picture, 41}}, 21, 0, 41},
+        {{{Rows::picture, 20}, {Rows::noise, 1}, {Rows::picture, 20}}, 28, 0, 41},
+        {{{Rows::picture, 21}, {Rows::noise, 1}, {Rows::picture, 19}}, 2, 0, 41},
+        {{{Rows::zeros, 3}, {Rows::picture, 40}}, 20, 3, 40},
+        {{{Rows::zeros, 4}, {Rows::picture, 39}}, 21, 4, 39},
+        {{{Rows::picture, 30}, {Rows::zeros, 3}, {Rows::picture, 20}}, 5, 0, 53},
+        {{{Rows::picture, 29}, {Rows::zeros, 2}, {Rows::picture, 21}}, 6, 0, 52},
+        {{{Rows::picture, 30}, {Rows::zeros, 3}}, 5, 0, 30},
+        {{{Rows::picture, 31}, {Rows::zeros, 4}}, 6, 0, 31},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parts.size() << " parts, stretch at row "
+                                        << c.stretch_row << ", height " << c.height);
+        Builder file;
+        file.add_noise(1000, 3);
+        const std::int64_t top = file.size();
+        int picture_row = 0;
+        for (const Part& part : c.parts) {
+            std::vector<std::uint8_t> rows(static_cast<std::size_t>(part.rows) * width, 0);
+            std::mt19937 random(static_cast<std::uint32_t>(picture_row));
+            for (int y = 0; y < part.rows; ++y, picture_row += part.kind == Rows::zeros ? 0 : 1) {
+                for (int x = 0; x < width; ++x) {
+                    std::uint8_t& pixel = rows[static_cast<std::size_t>(y * width + x)];
+                    if (part.kind == Rows::picture)
+                        pixel = static_cast<std::uint8_t>(20 + x / 2 + picture_row);
+                    if (part.kind == Rows::noise) pixel = static_cast<std::uint8_t>(random());
+                }
+            }
+            file.add_bytes(rows);
+        }
+        file.add_noise(1000, 4);
+        const std::vector<std::uint8_t>& bytes = file.bytes();
+        auto value = [&](std::int64_t at) { return bytes[static_cast<std::size_t>(at)]; };
+        auto alike = [&](std::int64_t a, std::int64_t b) {
+            return std::abs(value(a) - value(b)) <= 2;
+        };
+        auto same = [&](std::int64_t a, std::int64_t b) { return value(a) == value(b); };
+        const RowRules rules{alike, same, [](std::int64_t) { return true; }};
+        const std::int64_t stretch = top + static_cast<std::int64_t>(c.stretch_row) * width;
+        const RowSpan span =
+            find_row_span(bytes, PixelGrid{0, 1, width}, stretch, stretch + 4 * width, 1280, rules);
+        EXPECT_EQ(span.header, top + static_cast<std::int64_t>(c.header_row) * width);
+        EXPECT_EQ(span.height_px, c.height);
+    }
+}
+
 // A row with more than one pixel in 20 before the floor (the start of the
 // listed part a picture is sought in) does not continue the picture; one
 // with fewer does. Pixels of two bytes count as before the floor when their
