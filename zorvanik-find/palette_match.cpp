@@ -20,7 +20,7 @@ constexpr int unused_colours = 16;
 
 constexpr int screen_pairs = 40;
 constexpr int far_pair_count = 2048;
-constexpr std::size_t finalists = 12;
+constexpr std::size_t finalists = 8;
 
 struct IndexPair {
     std::uint8_t first;
