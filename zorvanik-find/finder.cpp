@@ -59,7 +59,7 @@ constexpr double worth_a_closer_look = 0.2;
 // plausible palette candidates, and this many before and after the picture.
 constexpr ByteOffset place_sweep = 2;
 constexpr ByteOffset nearby_bytes = 1024;
-constexpr std::size_t swept_candidates = 64;
+constexpr std::size_t swept_candidates = 32;
 // The black entries this many bytes either side of the palette chosen are
 // tried as its start too.
 constexpr ByteOffset black_reach = 16;
