@@ -140,12 +140,7 @@ class PaletteBook {
                 count};
     }
     // The plausibility of the `entries` words from `offset`, for offsets
-    // that mostly follow one another two bytes apart, as a sweep asks for
-    // them: measured as they slide along, not kept.
-    double plausibility_along(ByteOffset offset, int entries) {
-        return palette_plausibility(window_.measure(offset, entries));
-    }
-    // The same for offsets asked for again and again, kept.
+    // asked for again and again: kept.
     double plausibility_at(ByteOffset offset, int entries) {
         const ByteOffset key = offset * 256 + (entries - 1);
         const auto found = plausibility_.find(key);
@@ -160,7 +155,7 @@ class PaletteBook {
     std::array<std::vector<std::uint8_t>, 3> columns_;
     std::unordered_map<ByteOffset, double> plausibility_;
     const TopBitMap& top_bits_;
-    // Offsets are asked for in runs two bytes apart, mostly.
+    // Offsets one byte from others asked for, mostly.
     PaletteWindow window_;
 };
 
@@ -312,6 +307,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     std::vector<ByteOffset> swept;
     std::array<std::vector<std::size_t>, 2> wanted;
     std::array<std::vector<Fit>, 2> swept_fits;
+    std::array<std::vector<PaletteTraits>, 2> swept_traits;
     for (std::size_t from = 0; from < starts.size();) {
         std::size_t to = from + 1;
         while (to < starts.size() && starts[to] - starts[to - 1] <= 2) ++to;
@@ -344,11 +340,15 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
                 screen,
                 {words[0].data(), words[1].data(), words[2].data(), 1, static_cast<int>(offsets)},
                 wanted[parity], swept_fits[parity]);
+            // (The words' own look measured as they slide along.)
+            measure_palettes_along(bytes, low + static_cast<ByteOffset>(parity), offsets, reach,
+                                   swept_traits[parity]);
         }
         for (ByteOffset offset : swept) {
-            const Fit& fit = swept_fits[static_cast<std::size_t>((offset - low) & 1)]
-                                       [static_cast<std::size_t>((offset - low) / 2)];
-            const double plausibility = book.plausibility_along(offset, reach);
+            const auto parity = static_cast<std::size_t>((offset - low) & 1);
+            const auto place = static_cast<std::size_t>((offset - low) / 2);
+            const Fit& fit = swept_fits[parity][place];
+            const double plausibility = palette_plausibility(swept_traits[parity][place]);
             around.push_back({choice_value(fit, plausibility), offset, plausibility});
         }
         from = to;
