@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 #include "zorvanik-find/colour_space.h"
@@ -139,15 +140,26 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
         seen_pairs[seen] = key;
         seen += pair_counts[key]++ == 0;
     };
-    for (ByteOffset row = 0; row < rows; row += row_step) {
-        const std::uint8_t* at = data + picture.header + row * width;
-        const bool below = row + 1 < rows;
-        for (int x = 0; x < width; ++x) {
+    // A row's pixels but the last with the one beside them, then the one
+    // below them when there is a row below (in that order, pixel by
+    // pixel: the order the pairs are first met in picks the screens).
+    auto count_row = [&](const std::uint8_t* at, auto below) {
+        for (int x = 0; x + 1 < width; ++x) {
             const std::uint8_t value = at[x];
             ++histogram[value];
-            if (x + 1 < width && value != at[x + 1]) count_pair(value, at[x + 1]);
+            if (value != at[x + 1]) count_pair(value, at[x + 1]);
             if (below && value != at[x + width]) count_pair(value, at[x + width]);
         }
+        const std::uint8_t last = at[width - 1];
+        ++histogram[last];
+        if (below && last != at[2 * width - 1]) count_pair(last, at[2 * width - 1]);
+    };
+    for (ByteOffset row = 0; row < rows; row += row_step) {
+        const std::uint8_t* at = data + picture.header + row * width;
+        if (row + 1 < rows)
+            count_row(at, std::true_type{});
+        else
+            count_row(at, std::false_type{});
     }
     for (std::size_t value = 0; value < 256; ++value)
         indices.histogram[value] = static_cast<double>(histogram[value]);
