@@ -240,18 +240,21 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         }
         return book.top_bits().clear(offset, used_set);
     };
-    // The words seen, a bit each, cleared again after each count.
-    std::vector<std::uint64_t> words_seen(65536 / 64, 0);
+    // The words seen, by the count in which each was last seen: none needs
+    // clearing after a count.
+    thread_local std::vector<std::uint32_t> seen_in(65536, 0);
+    thread_local std::uint32_t counting_words = 0;
     auto repeated_share = [&](ByteOffset offset) {
+        if (++counting_words == 0) {
+            std::fill(seen_in.begin(), seen_in.end(), 0);
+            counting_words = 1;
+        }
         long distinct = 0;
         for (int index : used) {
             const std::uint16_t word = word_at(bytes, static_cast<std::size_t>(offset + 2 * index));
-            const std::uint64_t bit = std::uint64_t{1} << (word % 64);
-            distinct += (words_seen[word / 64] & bit) == 0;
-            words_seen[word / 64] |= bit;
+            distinct += seen_in[word] != counting_words;
+            seen_in[word] = counting_words;
         }
-        for (int index : used)
-            words_seen[word_at(bytes, static_cast<std::size_t>(offset + 2 * index)) / 64] = 0;
         return 1.0 - static_cast<double>(distinct) / static_cast<double>(used.size());
     };
 
