@@ -131,12 +131,10 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     thread_local std::vector<std::uint16_t> seen_pairs(65536 + 1);
     std::size_t seen = 0;
     std::array<std::uint32_t, 256> histogram{};
+    // (In the order met: the two orders of two values are added together
+    // once all are counted, where the first of them was met.)
     auto count_pair = [&](std::uint8_t a, std::uint8_t b) {
-        // (The larger one told from the smaller by exclusive or: the two
-        // are then picked without a branch on which is which.)
-        const unsigned smaller = a < b ? a : b;
-        const unsigned larger = a ^ b ^ smaller;
-        const auto key = static_cast<std::uint16_t>(smaller << 8 | larger);
+        const auto key = static_cast<std::uint16_t>(a << 8 | b);
         seen_pairs[seen] = key;
         seen += pair_counts[key]++ == 0;
     };
@@ -176,10 +174,16 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     double neighbour_total = 0;
     for (std::size_t k = 0; k < seen; ++k) {
         const std::uint16_t key = seen_pairs[k];
-        const auto first = static_cast<std::uint8_t>(key >> 8);
-        const auto second = static_cast<std::uint8_t>(key & 255);
-        const std::uint32_t weight = pair_counts[key];
+        const auto one = static_cast<std::uint8_t>(key >> 8);
+        const auto other = static_cast<std::uint8_t>(key & 255);
+        const auto reversed = static_cast<std::uint16_t>(other << 8 | one);
+        const std::uint32_t weight = pair_counts[key] + pair_counts[reversed];
+        // (None left: the other order was met first, and taken with it.)
+        if (weight == 0) continue;
         pair_counts[key] = 0;
+        pair_counts[reversed] = 0;
+        const std::uint8_t first = std::min(one, other);
+        const std::uint8_t second = std::max(one, other);
         if (indices.histogram[first] < least || indices.histogram[second] < least) continue;
         indices.neighbours.push_back({{first, second}, weight});
         neighbour_total += weight;
