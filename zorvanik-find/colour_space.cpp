@@ -15,6 +15,14 @@ std::uint16_t palette_word(FileBytes bytes, ByteOffset offset, std::size_t entry
     return static_cast<std::uint16_t>(high << 8 | low);
 }
 
+// The 256 words from `words` packed, in a loop the compiler widens.
+WIDE_LOOP void pack_words(const std::uint8_t* words, PackedColour* packed) {
+    for (std::size_t entry = 0; entry < 256; ++entry) {
+        const auto word = static_cast<std::uint16_t>(words[2 * entry] << 8 | words[2 * entry + 1]);
+        packed[entry] = packed_of_word(word);
+    }
+}
+
 }  // namespace
 
 PaletteLevels palette_levels_at(FileBytes bytes, ByteOffset offset) {
@@ -28,9 +36,7 @@ PackedPalette packed_palette_at(FileBytes bytes, ByteOffset offset) {
     PackedPalette palette{};
     // (A palette wholly in the file, as most are, is read straight.)
     if (offset >= 0 && offset + 512 <= static_cast<ByteOffset>(bytes.size())) {
-        const FileBytes words = bytes.subspan(static_cast<std::size_t>(offset), 512);
-        for (std::size_t entry = 0; entry < palette.size(); ++entry)
-            palette[entry] = packed_of_word(word_at(words, 2 * entry));
+        pack_words(bytes.data() + offset, palette.data());
         return palette;
     }
     for (std::size_t entry = 0; entry < palette.size(); ++entry)

@@ -67,7 +67,7 @@ constexpr double worth_a_closer_look = 0.2;
 // plausible palette candidates, and this many before and after the picture.
 constexpr ByteOffset place_sweep = 2;
 constexpr ByteOffset nearby_bytes = 1024;
-constexpr std::size_t swept_candidates = 64;
+constexpr std::size_t swept_candidates = 32;
 // The black entries this many bytes either side of the palette chosen are
 // tried as its start too.
 constexpr ByteOffset black_reach = 16;
@@ -148,12 +148,7 @@ class PaletteBook {
                 count};
     }
     // The plausibility of the `entries` words from `offset`, for offsets
-    // that mostly follow one another two bytes apart, as a sweep asks for
-    // them: measured as they slide along, not kept.
-    double plausibility_along(ByteOffset offset, int entries) {
-        return palette_plausibility(window_.measure(offset, entries));
-    }
-    // The same for offsets asked for again and again, kept.
+    // asked for again and again: kept.
     double plausibility_at(ByteOffset offset, int entries) {
         const ByteOffset key = offset * 256 + (entries - 1);
         const auto found = plausibility_.find(key);
@@ -168,7 +163,7 @@ class PaletteBook {
     std::array<std::vector<std::uint8_t>, 3> columns_;
     std::unordered_map<ByteOffset, double> plausibility_;
     const TopBitMap& top_bits_;
-    // Offsets are asked for in runs two bytes apart, mostly.
+    // Offsets one byte from others asked for, mostly.
     PaletteWindow window_;
 };
 
@@ -253,18 +248,21 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         }
         return book.top_bits().clear(offset, used_set);
     };
-    // The words seen, a bit each, cleared again after each count.
-    std::vector<std::uint64_t> words_seen(65536 / 64, 0);
+    // The words seen, by the count in which each was last seen: none needs
+    // clearing after a count.
+    thread_local std::vector<std::uint32_t> seen_in(65536, 0);
+    thread_local std::uint32_t counting_words = 0;
     auto repeated_share = [&](ByteOffset offset) {
+        if (++counting_words == 0) {
+            std::fill(seen_in.begin(), seen_in.end(), 0);
+            counting_words = 1;
+        }
         long distinct = 0;
         for (int index : used) {
             const std::uint16_t word = word_at(bytes, static_cast<std::size_t>(offset + 2 * index));
-            const std::uint64_t bit = std::uint64_t{1} << (word % 64);
-            distinct += (words_seen[word / 64] & bit) == 0;
-            words_seen[word / 64] |= bit;
+            distinct += seen_in[word] != counting_words;
+            seen_in[word] = counting_words;
         }
-        for (int index : used)
-            words_seen[word_at(bytes, static_cast<std::size_t>(offset + 2 * index)) / 64] = 0;
         return 1.0 - static_cast<double>(distinct) / static_cast<double>(used.size());
     };
 
@@ -320,6 +318,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     std::vector<ByteOffset> swept;
     std::array<std::vector<std::size_t>, 2> wanted;
     std::array<std::vector<Fit>, 2> swept_fits;
+    std::array<std::vector<PaletteTraits>, 2> swept_traits;
     for (std::size_t from = 0; from < starts.size();) {
         std::size_t to = from + 1;
         while (to < starts.size() && starts[to] - starts[to - 1] <= 2) ++to;
@@ -352,11 +351,15 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
                 screen,
                 {words[0].data(), words[1].data(), words[2].data(), 1, static_cast<int>(offsets)},
                 wanted[parity], swept_fits[parity]);
+            // (The words' own look measured as they slide along.)
+            measure_palettes_along(bytes, low + static_cast<ByteOffset>(parity), offsets, reach,
+                                   swept_traits[parity]);
         }
         for (ByteOffset offset : swept) {
-            const Fit& fit = swept_fits[static_cast<std::size_t>((offset - low) & 1)]
-                                       [static_cast<std::size_t>((offset - low) / 2)];
-            const double plausibility = book.plausibility_along(offset, reach);
+            const auto parity = static_cast<std::size_t>((offset - low) & 1);
+            const auto place = static_cast<std::size_t>((offset - low) / 2);
+            const Fit& fit = swept_fits[parity][place];
+            const double plausibility = palette_plausibility(swept_traits[parity][place]);
             around.push_back({choice_value(fit, plausibility), offset, plausibility});
         }
         from = to;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 #include "zorvanik-find/colour_space.h"
@@ -20,7 +21,7 @@ constexpr int unused_colours = 16;
 
 constexpr int screen_pairs = 40;
 constexpr int far_pair_count = 2048;
-constexpr std::size_t finalists = 12;
+constexpr std::size_t finalists = 8;
 
 struct IndexPair {
     std::uint8_t first;
@@ -130,24 +131,33 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     thread_local std::vector<std::uint16_t> seen_pairs(65536 + 1);
     std::size_t seen = 0;
     std::array<std::uint32_t, 256> histogram{};
+    // (In the order met: the two orders of two values are added together
+    // once all are counted, where the first of them was met.)
     auto count_pair = [&](std::uint8_t a, std::uint8_t b) {
-        // (The larger one told from the smaller by exclusive or: the two
-        // are then picked without a branch on which is which.)
-        const unsigned smaller = a < b ? a : b;
-        const unsigned larger = a ^ b ^ smaller;
-        const auto key = static_cast<std::uint16_t>(smaller << 8 | larger);
+        const auto key = static_cast<std::uint16_t>(a << 8 | b);
         seen_pairs[seen] = key;
         seen += pair_counts[key]++ == 0;
     };
-    for (ByteOffset row = 0; row < rows; row += row_step) {
-        const std::uint8_t* at = data + picture.header + row * width;
-        const bool below = row + 1 < rows;
-        for (int x = 0; x < width; ++x) {
+    // A row's pixels but the last with the one beside them, then the one
+    // below them when there is a row below (in that order, pixel by
+    // pixel: the order the pairs are first met in picks the screens).
+    auto count_row = [&](const std::uint8_t* at, auto below) {
+        for (int x = 0; x + 1 < width; ++x) {
             const std::uint8_t value = at[x];
             ++histogram[value];
-            if (x + 1 < width && value != at[x + 1]) count_pair(value, at[x + 1]);
+            if (value != at[x + 1]) count_pair(value, at[x + 1]);
             if (below && value != at[x + width]) count_pair(value, at[x + width]);
         }
+        const std::uint8_t last = at[width - 1];
+        ++histogram[last];
+        if (below && last != at[2 * width - 1]) count_pair(last, at[2 * width - 1]);
+    };
+    for (ByteOffset row = 0; row < rows; row += row_step) {
+        const std::uint8_t* at = data + picture.header + row * width;
+        if (row + 1 < rows)
+            count_row(at, std::true_type{});
+        else
+            count_row(at, std::false_type{});
     }
     for (std::size_t value = 0; value < 256; ++value)
         indices.histogram[value] = static_cast<double>(histogram[value]);
@@ -164,10 +174,16 @@ PictureIndices indices_of(FileBytes bytes, const Candidate& picture) {
     double neighbour_total = 0;
     for (std::size_t k = 0; k < seen; ++k) {
         const std::uint16_t key = seen_pairs[k];
-        const auto first = static_cast<std::uint8_t>(key >> 8);
-        const auto second = static_cast<std::uint8_t>(key & 255);
-        const std::uint32_t weight = pair_counts[key];
+        const auto one = static_cast<std::uint8_t>(key >> 8);
+        const auto other = static_cast<std::uint8_t>(key & 255);
+        const auto reversed = static_cast<std::uint16_t>(other << 8 | one);
+        const std::uint32_t weight = pair_counts[key] + pair_counts[reversed];
+        // (None left: the other order was met first, and taken with it.)
+        if (weight == 0) continue;
         pair_counts[key] = 0;
+        pair_counts[reversed] = 0;
+        const std::uint8_t first = std::min(one, other);
+        const std::uint8_t second = std::max(one, other);
         if (indices.histogram[first] < least || indices.histogram[second] < least) continue;
         indices.neighbours.push_back({{first, second}, weight});
         neighbour_total += weight;

@@ -114,6 +114,23 @@ WIDE_LOOP void word_traits(const std::uint16_t* words, std::size_t count, std::u
         smooth[k] = word_distance(words[k - 1], words[k]) <= smooth_step;
 }
 
+// A word's traits green_bit, text_like, dark and top_bit as four 16-bit
+// lanes of `lanes[k]`, and whether each is a smooth step from the word
+// before into steps[k] (for the first, 0), as word_traits does.
+WIDE_LOOP void palette_word_traits(const std::uint16_t* words, std::size_t count,
+                                   std::uint64_t* lanes, std::uint8_t* steps) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const WordTraits traits = traits_of(words[k]);
+        lanes[k] = static_cast<std::uint64_t>(traits.green_bit) |
+                   static_cast<std::uint64_t>(traits.text_like) << 16 |
+                   static_cast<std::uint64_t>(traits.dark) << 32 |
+                   static_cast<std::uint64_t>(traits.top_bit) << 48;
+    }
+    steps[0] = 0;
+    for (std::size_t k = 1; k < count; ++k)
+        steps[k] = word_distance(words[k - 1], words[k]) <= smooth_step;
+}
+
 // could_be_offered of a window of 256 different words, from its green and
 // text shares alone: 256 squared times their product, times 1000, is at
 // least 19 * 65536 * 384 * 1280.
@@ -425,6 +442,63 @@ PaletteTraits PaletteWindow::measure(ByteOffset offset, int entries) {
     traits_ = measure_palette(bytes_, offset, entries);
     for (int entry = 0; entry < entries; ++entry) ++counts_[word(offset, entry)];
     return traits_;
+}
+
+void measure_palettes_along(FileBytes bytes, ByteOffset first, std::size_t count, int entries,
+                            std::vector<PaletteTraits>& traits) {
+    traits.resize(count);
+    if (count == 0) return;
+    const std::size_t length = count + static_cast<std::size_t>(std::max(entries, 1)) - 1;
+    // (The sums are kept in 16-bit lanes.)
+    if (entries < 1 || length > 65535) {
+        for (std::size_t k = 0; k < count; ++k)
+            traits[k] = measure_palette(bytes, first + 2 * static_cast<ByteOffset>(k), entries);
+        return;
+    }
+    const auto span = static_cast<std::size_t>(entries);
+    // The words (those past the file's end read 0), their traits side by
+    // side, then summed over the words before each.
+    thread_local std::vector<std::uint16_t> words;
+    thread_local std::vector<std::uint64_t> lanes;
+    thread_local std::vector<std::uint8_t> steps;
+    thread_local std::vector<std::uint16_t> smooth;
+    words.resize(length);
+    lanes.resize(length + 1);
+    steps.resize(length);
+    smooth.resize(length + 1);
+    for (std::size_t k = 0; k < length; ++k) {
+        const auto at = static_cast<std::size_t>(first) + 2 * k;
+        words[k] = at + 1 < bytes.size() ? word_at(bytes, at) : 0;
+    }
+    palette_word_traits(words.data(), length, lanes.data() + 1, steps.data());
+    lanes[0] = 0;
+    smooth[0] = 0;
+    for (std::size_t k = 0; k < length; ++k) {
+        lanes[k + 1] += lanes[k];
+        smooth[k + 1] = static_cast<std::uint16_t>(smooth[k] + steps[k]);
+    }
+    thread_local std::vector<std::uint16_t> counts(65536, 0);
+    int distinct = 0;
+    for (std::size_t k = 0; k < span; ++k) distinct += counts[words[k]]++ == 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) {
+            distinct -= --counts[words[k - 1]] == 0;
+            distinct += counts[words[k + span - 1]]++ == 0;
+        }
+        const std::uint64_t sums = lanes[k + span] - lanes[k];
+        PaletteTraits& measured = traits[k];
+        measured = {};
+        measured.entries = entries;
+        measured.top_bit_set = lane(sums, 3);
+        measured.distinct = distinct;
+        measured.green_bit = lane(sums, 0);
+        measured.text_like = lane(sums, 1);
+        // (The smooth steps from each word of the window to the next.)
+        measured.smooth_steps = smooth[k + span] - smooth[k + 1];
+        measured.dark = lane(sums, 2);
+    }
+    // (The counts left at 0 again.)
+    for (std::size_t k = count - 1; k < length; ++k) counts[words[k]] = 0;
 }
 
 bool top_bits_clear(FileBytes bytes, ByteOffset offset, int entries) {

@@ -51,6 +51,13 @@ class PaletteWindow {
     std::vector<std::uint16_t> counts_;
 };
 
+// measure_palette at each of `count` offsets two bytes apart from `first`
+// (at least 0), into traits[k] for first + 2 k: the words' traits summed
+// along the stretch once, each offset's the difference of two sums, and its
+// different words counted as they slide along.
+void measure_palettes_along(FileBytes bytes, ByteOffset first, std::size_t count, int entries,
+                            std::vector<PaletteTraits>& traits);
+
 // Whether the `entries` words from `offset` lie in the file and all have
 // bit 15 clear.
 bool top_bits_clear(FileBytes bytes, ByteOffset offset, int entries);

@@ -179,4 +179,43 @@ TEST(PaletteScan, WindowMeasuresAsAfresh) {
     }
 }
 
+// Measured along a stretch, each offset's traits are what measure_palette
+// gives afresh: at either parity, for one entry, a few and a whole palette,
+// over palettes, noise (top bits set) and zeros, and over the end of the
+// file. Stretch after stretch, so that the distinct words' counts of one
+// are gone before the next.
+TEST(PaletteScan, MeasuredAlongAsAfresh) {
+    const Scene scene = draw_scene(60, 40, 5);
+    Builder file;
+    file.add_palette(palette_for(scene, 16, 5));
+    file.add_noise(300, 6);
+    file.add_palette(palette_for(scene, 256, 7));
+    file.add_zeros(100);
+    const std::vector<std::uint8_t>& bytes = file.bytes();
+    const auto size = static_cast<ByteOffset>(bytes.size());
+    struct Stretch {
+        ByteOffset first;
+        std::size_t count;
+        int entries;
+    };
+    const std::vector<Stretch> stretches = {
+        {0, 200, 64},  {1, 150, 16},           {31, 3, 1},          {290, 400, 256},
+        {291, 1, 256}, {size - 700, 200, 256}, {size - 40, 30, 16}, {size - 3, 1, 256},
+    };
+    std::vector<PaletteTraits> along;
+    const auto fields = [](const PaletteTraits& t) {
+        return std::array{t.entries,   t.top_bit_set,  t.distinct, t.green_bit,
+                          t.text_like, t.smooth_steps, t.dark};
+    };
+    for (const Stretch& stretch : stretches) {
+        measure_palettes_along(bytes, stretch.first, stretch.count, stretch.entries, along);
+        ASSERT_EQ(along.size(), stretch.count);
+        for (std::size_t k = 0; k < stretch.count; ++k) {
+            const ByteOffset offset = stretch.first + 2 * static_cast<ByteOffset>(k);
+            EXPECT_EQ(fields(along[k]), fields(measure_palette(bytes, offset, stretch.entries)))
+                << offset << " " << stretch.entries;
+        }
+    }
+}
+
 }  // namespace
