@@ -68,8 +68,9 @@ constexpr ByteOffset palette_part_bytes = 1024;
 // this through the first palette chosen.
 constexpr double worth_a_closer_look = 0.2;
 // Where it looks: this many bytes either side of each of the most
-// plausible palette candidates, and this many before and after the picture.
-constexpr ByteOffset place_sweep = 2;
+// plausible palette candidates (their words tell where they start only to
+// an entry or two), and this many before and after the picture.
+constexpr ByteOffset place_sweep = 4;
 constexpr ByteOffset nearby_bytes = 1024;
 constexpr std::size_t swept_candidates = 32;
 // The black entries this many bytes either side of the palette chosen are
