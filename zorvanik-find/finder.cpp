@@ -20,6 +20,7 @@
 #include "zorvanik-find/picture_overlaps.h"
 #include "zorvanik-find/picture_shape.h"
 #include "zorvanik-find/record_table.h"
+#include "zorvanik-find/shade_ramp.h"
 #include "zorvanik-find/size_fields.h"
 #include "zorvanik-find/top_bit_map.h"
 #include "zorvanik-find/written_text.h"
@@ -58,14 +59,18 @@ constexpr double range_fit_weight = 0.3;
 // What it costs a palette to start where no listed part does, in a file
 // that lists its parts.
 constexpr double unlisted_palette_cost = 0.3;
+// What it costs a palette whose entries the picture uses are all steps of
+// shading ramps (less for a share of them).
+constexpr double shade_ramp_cost = 0.35;
 // A listed part of at most this many bytes may be a palette on its own.
 constexpr ByteOffset palette_part_bytes = 1024;
 // The last, widest palette search is for pictures that score at least
 // this through the first palette chosen.
 constexpr double worth_a_closer_look = 0.2;
 // Where it looks: this many bytes either side of each of the most
-// plausible palette candidates, and this many before and after the picture.
-constexpr ByteOffset place_sweep = 2;
+// plausible palette candidates (their words tell where they start only to
+// an entry or two), and this many before and after the picture.
+constexpr ByteOffset place_sweep = 4;
 constexpr ByteOffset nearby_bytes = 1024;
 constexpr std::size_t swept_candidates = 32;
 // The black entries this many bytes either side of the palette chosen are
@@ -837,8 +842,11 @@ void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const Palet
         // another picture's: it costs the share of the pixels past its
         // colours and the one entry after them (a black of its own).
         const double past_colours = judge.share_from(colour_entries(bytes, offset) + 1);
+        // A table of shading ramps is what a picture looks natural through
+        // for its indices alone, and seldom a picture's own colours.
+        const double ramp = shade_ramp_cost * shade_step_share(bytes, offset, entries_used);
         auto value_of = [&](const PaletteMatch& match) {
-            return match.value() + palette_weight * plausibility - unlisted +
+            return match.value() - ramp + palette_weight * plausibility - unlisted +
                    range_fit_weight * (range_fits ? 1.0 : 0.0) - past_colours;
         };
         // (The picture through it is measured only as far as it could

@@ -175,6 +175,27 @@ TEST(Finder, PicturesThatTheDirectoryListsApart) {
     }
 }
 
+// A palette in the order its colours first appear, its rest 0, and another
+// picture's palette just after it: the words there tell where the first
+// starts only to an entry or two.
+TEST(Finder, APaletteFollowedByAnother) {
+    for (const std::uint32_t seed : {2u, 6u, 13u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Scene scene = draw_scene(200, 90, seed);
+        const Scene other = draw_scene(120, 80, seed + 1);
+        const Palette palette = palette_for(scene, 30, seed);
+        const Palette other_palette = palette_for(other, 244, seed + 1);
+        Builder file;
+        file.add_text("Pictures of the second level. ");
+        const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 30));
+        file.add_sound(4000, seed);
+        const std::int64_t palette_offset = file.add_palette(palette);
+        file.add_palette(other_palette);
+        file.add_sound(1000, seed);
+        expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 200, 90});
+    }
+}
+
 TEST(Finder, DirectColourPicture) {
     const Scene scene = draw_scene(150, 90, 9);
     Builder file;
