@@ -48,6 +48,15 @@ constexpr double much_closer_rows = 0.7;
 // with slanting strokes can line up better a pixel off its width; the part
 // is whole rows of its own.)
 constexpr double nearly_as_close_rows = 1.5;
+// A picture read at a shorter width that does not divide its own has, one
+// row apart, pixels on two of its rows wherever the short row runs over the
+// end of a long one: those are this much farther apart than the rest.
+constexpr double seam_contrast_rows = 2.4;
+// And its rows at the wider width are then at most this much farther apart
+// four deep: a picture stretched sideways is closer at a short width only
+// by how alike its neighbours in a row are, the other rows of a picture
+// read at a wider width that is not its own are far apart.
+constexpr double seamed_width_reach = 1.3;
 // A listed part up to this long is looked at on its own for a picture.
 constexpr ByteOffset largest_listed_picture = 4 << 20;
 // How much a palette's own look counts beside how the picture looks
@@ -467,6 +476,33 @@ class RowMeasure {
         if (measured.whole) measured_.emplace(key, measured.distance);
         return measured.distance;
     }
+    // How much farther apart the pixels one row apart at `width` are where
+    // they lie on two rows of `wider` than where they lie on one: 0 when too
+    // few of either are seen.
+    double seam_contrast(ByteOffset first, ByteOffset end, int width, int wider) {
+        const ByteOffset pixels = (end - first) / pixel_bytes_ - width;
+        if (pixels <= 0) return 0;
+        const ByteOffset step = std::max<ByteOffset>(1, pixels / 8192);
+        long across = 0;
+        long across_count = 0;
+        long along = 0;
+        long along_count = 0;
+        for (ByteOffset pixel = 0; pixel < pixels; pixel += step) {
+            const ByteOffset at = first + pixel * pixel_bytes_;
+            const long apart = apart_(at, at + static_cast<ByteOffset>(width) * pixel_bytes_);
+            if (pixel % wider + width >= wider) {
+                across += apart;
+                ++across_count;
+            } else {
+                along += apart;
+                ++along_count;
+            }
+        }
+        if (across_count < 32 || along_count < 32) return 0;
+        const double along_mean = static_cast<double>(along) / static_cast<double>(along_count);
+        const double across_mean = static_cast<double>(across) / static_cast<double>(across_count);
+        return across_mean / std::max(along_mean, 0.5);
+    }
     // The distance one row apart only.
     double one_row(ByteOffset first, ByteOffset end, int width) {
         return stacked_row_distance(first, end, pixel_bytes_, width, apart_, 1).distance;
@@ -701,6 +737,30 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
                 width = other;
                 last = span_end;
             }
+        }
+    }
+    // Rows of a short width that does not divide the picture's run over the
+    // ends of its rows: of the wider widths that divide the part, the one
+    // whose row ends part the pixels one row apart most clearly, when its
+    // own rows are nearly as close.
+    if (header == part.first && part_length % pixel_bytes == 0) {
+        const ByteOffset pixels = part_length / pixel_bytes;
+        const ByteOffset span_end = std::min<ByteOffset>(part.end, bytes.size());
+        double most_contrast = seam_contrast_rows;
+        int seamed = width;
+        for (int other = 2 * width; other <= largest_width_px; ++other) {
+            if (pixels % other != 0 || pixels / other < smallest_height_px || other % width == 0)
+                continue;
+            const double contrast = row_distance.seam_contrast(part.first, span_end, width, other);
+            if (contrast > most_contrast) {
+                most_contrast = contrast;
+                seamed = other;
+            }
+        }
+        if (seamed != width && row_distance(part.first, span_end, seamed) <
+                                   seamed_width_reach * row_distance(part.first, span_end, width)) {
+            width = seamed;
+            last = span_end;
         }
     }
     const ByteOffset row_bytes = static_cast<ByteOffset>(width) * pixel_bytes;
