@@ -49,6 +49,16 @@ constexpr double much_closer_rows = 0.7;
 // with slanting strokes can line up better a pixel off its width; the part
 // is whole rows of its own.)
 constexpr double nearly_as_close_rows = 1.5;
+// A picture read at a shorter width that does not divide its own has, one
+// row apart, pixels on two of its rows wherever the short row runs over the
+// end of a long one: those are at least this much farther apart than the
+// rest, and more so than across the row ends of widths a pixel or two off.
+constexpr double seam_contrast_rows = 2.0;
+// And its rows at its own width are then at most this much farther apart
+// four deep than at the short one: a picture stretched sideways is closer at
+// a short width only by how alike its neighbours in a row are, while the
+// rows of one read at a wider width not its own are much farther apart.
+constexpr double seamed_width_reach = 2.0;
 // A listed part up to this long is looked at on its own for a picture.
 constexpr ByteOffset largest_listed_picture = 4 << 20;
 // How much a palette's own look counts beside how the picture looks
@@ -472,6 +482,33 @@ class RowMeasure {
         if (measured.whole) measured_.emplace(key, measured.distance);
         return measured.distance;
     }
+    // How much farther apart the pixels one row apart at `width` are where
+    // they lie on two rows of `wider` than where they lie on one: 0 when too
+    // few of either are seen.
+    double seam_contrast(ByteOffset first, ByteOffset end, int width, int wider) {
+        const ByteOffset pixels = (end - first) / pixel_bytes_ - width;
+        if (pixels <= 0) return 0;
+        const ByteOffset step = std::max<ByteOffset>(1, pixels / 8192);
+        long across = 0;
+        long across_count = 0;
+        long along = 0;
+        long along_count = 0;
+        for (ByteOffset pixel = 0; pixel < pixels; pixel += step) {
+            const ByteOffset at = first + pixel * pixel_bytes_;
+            const long apart = apart_(at, at + static_cast<ByteOffset>(width) * pixel_bytes_);
+            if (pixel % wider + width >= wider) {
+                across += apart;
+                ++across_count;
+            } else {
+                along += apart;
+                ++along_count;
+            }
+        }
+        if (across_count < 32 || along_count < 32) return 0;
+        const double along_mean = static_cast<double>(along) / static_cast<double>(along_count);
+        const double across_mean = static_cast<double>(across) / static_cast<double>(across_count);
+        return across_mean / std::max(along_mean, 0.5);
+    }
     // The distance one row apart only.
     double one_row(ByteOffset first, ByteOffset end, int width) {
         return stacked_row_distance(first, end, pixel_bytes_, width, apart_, 1).distance;
@@ -598,6 +635,41 @@ int width_of_span(const std::vector<WidthDistance>& widths, ByteOffset pixels) {
     return widths.front().width_px;
 }
 
+// The width of a listed part's picture read at the shorter `width`, which
+// need not divide it: the rows of a short width that does not divide the
+// picture's own run over the ends of its rows. Of the wider widths that
+// divide the part (and are not multiples of `width`), the one whose row ends
+// part the pixels one row apart at `width` most clearly, more clearly than
+// the widths a pixel or two off do, when its rows are nearly as close;
+// `width` when none does.
+template <typename RowDistance>
+int width_by_row_ends(const ListedChunk& part, ByteOffset pixels, std::size_t file_size, int width,
+                      RowDistance& row_distance) {
+    const ByteOffset end = std::min<ByteOffset>(part.end, static_cast<ByteOffset>(file_size));
+    auto contrast_at = [&](int wider) {
+        return row_distance.seam_contrast(part.first, end, width, wider);
+    };
+    double most_contrast = seam_contrast_rows;
+    int seamed = width;
+    for (int other = 2 * width; other <= largest_width_px; ++other) {
+        if (pixels % other != 0 || pixels / other < smallest_height_px || other % width == 0)
+            continue;
+        const double contrast = contrast_at(other);
+        if (contrast <= most_contrast) continue;
+        double off_width = 0;
+        for (int off : {-2, -1, 1, 2}) off_width = std::max(off_width, contrast_at(other + off));
+        if (contrast > off_width) {
+            most_contrast = contrast;
+            seamed = other;
+        }
+    }
+    if (seamed != width && row_distance(part.first, end, seamed) >
+                               seamed_width_reach * row_distance(part.first, end, width)) {
+        return width;
+    }
+    return seamed;
+}
+
 // A file's directory tells where its parts start and end, which the rows
 // alone cannot always: padding or smooth data before a picture can look
 // like more of its rows, and its first rows like padding. The listed part
@@ -706,6 +778,14 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
                 width = other;
                 last = span_end;
             }
+        }
+    }
+    if (header == part.first && part_length % pixel_bytes == 0) {
+        const int seamed =
+            width_by_row_ends(part, part_length / pixel_bytes, bytes.size(), width, row_distance);
+        if (seamed != width) {
+            width = seamed;
+            last = std::min<ByteOffset>(part.end, bytes.size());
         }
     }
     const ByteOffset row_bytes = static_cast<ByteOffset>(width) * pixel_bytes;

@@ -216,3 +216,77 @@ TEST(Finder, NothingInNoiseTextAndSound) {
 }
 
 }  // namespace
+
+// A listed picture drawn wide and stretched sideways (each pixel twelve
+// wide, as a low-resolution picture scaled up) is alike along its rows many
+// pixels on, so its rows stacked four deep are closer read at a short width
+// than at its own. At that short width the pixels one row apart are much
+// farther apart where its rows end; its own width divides the listed part,
+// and is taken.
+TEST(Finder, RowEndsTellAStretchedListedPictureFromAShortWidth) {
+    const Scene narrow = draw_scene(16, 39, 2);
+    Scene scene{183, 39, {}};
+    for (int y = 0; y < scene.height_px; ++y) {
+        for (int x = 0; x < scene.width_px; ++x)
+            scene.pixels.push_back(narrow.pixels[static_cast<std::size_t>(y * 16 + x / 12)]);
+    }
+    for (int colours : {16, 256}) {
+        SCOPED_TRACE(colours);
+        const Palette palette = palette_for(scene, colours, 2);
+        Builder file;
+        file.add_text("GAMEDATA");
+        const std::int64_t directory = file.size();
+        file.add_zeros(5 * 16);
+        const std::int64_t noise = file.size();
+        file.add_noise(1000, 2);
+        const std::int64_t palette_offset = file.add_palette(palette);
+        const std::int64_t first_sound = file.size();
+        file.add_sound(1000, 2);
+        const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, colours));
+        const std::int64_t sound = file.size();
+        file.add_sound(3000, 7);
+        file.write_directory(directory,
+                             {{noise, palette_offset},
+                              {palette_offset, first_sound},
+                              {first_sound, header},
+                              {header, sound},
+                              {sound, file.size()}},
+                             true);
+        expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 183, 39});
+    }
+}
+// A listed picture of colour blocks wider than tall (9 by 3 pixels), read
+// first at its height: the blocks' rows line up there too, but the pixels
+// one row apart are far apart where those short rows run over the ends of
+// the picture's own.
+TEST(Finder, RowEndsTellAListedPictureFromItsHeight) {
+    Scene scene{99, 46, {}};
+    for (int y = 0; y < scene.height_px; ++y) {
+        for (int x = 0; x < scene.width_px; ++x) {
+            const int column = x / 9;
+            const int row = y / 3;
+            scene.pixels.push_back({column * 7 % 32, row * 11 % 32, (column + row) * 5 % 32});
+        }
+    }
+    const Palette palette = palette_for(scene, 16, 3);
+    Builder file;
+    file.add_text("GAMEDATA");
+    const std::int64_t directory = file.size();
+    file.add_zeros(5 * 16);
+    const std::int64_t noise = file.size();
+    file.add_noise(1000, 3);
+    const std::int64_t palette_offset = file.add_palette(palette);
+    const std::int64_t first_sound = file.size();
+    file.add_sound(1000, 3);
+    const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 16));
+    const std::int64_t sound = file.size();
+    file.add_sound(3000, 7);
+    file.write_directory(directory,
+                         {{noise, palette_offset},
+                          {palette_offset, first_sound},
+                          {first_sound, header},
+                          {header, sound},
+                          {sound, file.size()}},
+                         true);
+    expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 99, 46});
+}
