@@ -593,6 +593,30 @@ int width_of_span(const std::vector<WidthDistance>& widths, ByteOffset pixels) {
     return widths.front().width_px;
 }
 
+// The first pixel of a picture `width` wide whose first pixel at `header`
+// and end at `end` were found on their own, and are not whole rows apart.
+// When the start that the end gives (whole rows before it) lies within
+// the reach of the search for either, both searches weighed both starts
+// and the rows cannot tell them apart: the two put the rows' ends in
+// different columns, and a picture's left and right edges are seldom alike
+// where the pixels inside a row often are. The start whose column seam is
+// the less alike is taken.
+template <typename Alike>
+ByteOffset start_agreeing_with_end(FileBytes bytes, ByteOffset header, ByteOffset end, int width,
+                                   Alike&& alike) {
+    const ByteOffset row = width;
+    const ByteOffset rows = (end - header + row / 2) / row;
+    const ByteOffset from_end = end - rows * row;
+    if (from_end < 1 || std::abs(from_end - header) > fine_reach_px) return header;
+    auto seam_unlike = [&](ByteOffset start) {
+        long count = 0;
+        const ByteOffset stop = std::min<ByteOffset>(start + rows * row, bytes.size());
+        for (ByteOffset at = start + row; at < stop; at += row) count += !alike(at - 1, at);
+        return count;
+    };
+    return seam_unlike(from_end) > seam_unlike(header) ? from_end : header;
+}
+
 // A file's directory tells where its parts start and end, which the rows
 // alone cannot always: padding or smooth data before a picture can look
 // like more of its rows, and its first rows like padding. The listed part
@@ -963,10 +987,13 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         if (by_colour.height_px < smallest_height_px) return false;
     }
     const ByteOffset length = by_colour.end - by_colour.header;
-    picture.header = by_colour.header;
     picture.width_px = width_of_span(widths, length);
+    picture.header = start_agreeing_with_end(bytes, by_colour.header, by_colour.end,
+                                             picture.width_px, colour_alike);
     picture.height_px = length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px)
-                                                       : by_colour.height_px;
+                        : picture.header != by_colour.header
+                            ? static_cast<int>((by_colour.end - picture.header) / picture.width_px)
+                            : by_colour.height_px;
     // Where the directory lists the picture's start, that is where it
     // starts: width and height fields found near it are another part's.
     const bool listed_start =

@@ -175,6 +175,35 @@ TEST(Finder, PicturesThatTheDirectoryListsApart) {
     }
 }
 
+// A picture whose first few pixels are unlike the row below them (a bright
+// corner, a stray mark): the rows tell its end to the byte, and the start
+// that makes it whole rows up to there is taken.
+TEST(Finder, AStartUnlikeTheRowBelowIsToldFromTheEnd) {
+    struct Case {
+        int width_px;
+        int height_px;
+        int unlike_px;
+        std::uint32_t seed;
+    };
+    for (const Case& c : {Case{13, 158, 4, 3}, Case{77, 61, 5, 2}, Case{150, 90, 6, 7}}) {
+        SCOPED_TRACE("width " + std::to_string(c.width_px) + " seed " + std::to_string(c.seed));
+        const Scene scene = draw_scene(c.width_px, c.height_px, c.seed);
+        const Palette palette = palette_for(scene, 200, c.seed);
+        std::vector<std::uint8_t> pixels = indexed_pixels(scene, palette, 200);
+        for (int k = 0; k < c.unlike_px; ++k)
+            pixels[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(
+                (pixels[static_cast<std::size_t>(k + c.width_px)] + 100 + 37 * k) % 200);
+        Builder file;
+        file.add_directory(8, c.seed);
+        const std::int64_t palette_offset = file.add_palette(palette);
+        file.add_noise(2000, c.seed);
+        const std::int64_t header = file.add_indexed(pixels);
+        file.add_sound(4000, c.seed);
+        expect_first(file.bytes(),
+                     {PictureKind::indexed, palette_offset, header, c.width_px, c.height_px});
+    }
+}
+
 TEST(Finder, DirectColourPicture) {
     const Scene scene = draw_scene(150, 90, 9);
     Builder file;
