@@ -1018,7 +1018,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         picture = seen->second.picture;
         choice = seen->second.choice;
     } else {
-        if (!listed_start) {
+        if (!listed_start && !snap_to_fields_ending_at(bytes, picture, by_colour.end)) {
             snap_to_size_fields(bytes, picture);
             snap_to_first_seen_order(bytes, picture);
         }
@@ -1122,7 +1122,8 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         }
         const bool listed_start =
             fit_to_listed_chunk(bytes, chunks, row_widths, made, alike, measure_rows);
-        if (!listed_start) snap_to_size_fields(bytes, made);
+        if (!listed_start && !snap_to_fields_ending_at(bytes, made, rows.end))
+            snap_to_size_fields(bytes, made);
         const Fit fit = fit_direct(sample_pixel_pairs(bytes, made, full_pairs));
         // Colour words carry their own colours: as plausible as a good palette.
         made.score = picture_score(made, fit, 0.8);

@@ -24,3 +24,13 @@ inline constexpr int size_fields_slant = 4;
 // reading's last byte is not the same as the one above it; to the fields
 // when the other way round.
 void snap_to_size_fields(FileBytes bytes, Candidate& picture);
+
+// Fields further off tell the header too when the picture they give ends
+// exactly where its rows were found to end (`end`, found on its own from
+// the header): rows found to go on before the picture (other data of its
+// width, a flat top) then leave the fields inside them. Of the headers from
+// a row before the picture's up to that end, nearest first, the first just
+// after its width and a height of at least `size_fields_lowest` that make
+// the picture end there: the header and height are moved there. True when
+// they were.
+bool snap_to_fields_ending_at(FileBytes bytes, Candidate& picture, ByteOffset end);

@@ -92,4 +92,74 @@ TEST(SizeFields, FieldsThatReadTheSameAByteOn) {
     }
 }
 
+// Fields anywhere from a row before the header found to the end found give
+// the header and height when their picture ends exactly at that end: rows
+// found to go on before the picture, or a start found part of a row late.
+// Fields whose picture ends elsewhere, of another width, or more than a
+// row before the header found leave the picture alone.
+TEST(SizeFields, FieldsOfAPictureEndingWhereItsRowsEnd) {
+    const std::vector<std::uint8_t> after(600, 7);
+    const ByteOffset end = 104 + 264 * 20;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> fields;
+        Candidate found;
+        ByteOffset found_end;
+        ByteOffset header;
+        int height_px;
+    };
+    for (const Case& c : {
+             Case{"grown back",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 2, 264, 21, 0},
+                  end,
+                  104,
+                  20},
+             Case{"big-endian",
+                  {1, 8, 0, 20},
+                  {PictureKind::indexed, 0, 2, 264, 21, 0},
+                  end,
+                  104,
+                  20},
+             Case{"part of a row late",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 242, 264, 19, 0},
+                  end,
+                  104,
+                  20},
+             Case{"direct colour",
+                  {132, 0, 20, 0},
+                  {PictureKind::direct, -1, 2, 132, 21, 0},
+                  end,
+                  104,
+                  20},
+             Case{"more than a row late",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 378, 264, 19, 0},
+                  end,
+                  378,
+                  19},
+             Case{"ending elsewhere",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 2, 264, 22, 0},
+                  end + 264,
+                  2,
+                  22},
+             Case{"another width",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 2, 250, 21, 0},
+                  end,
+                  2,
+                  21},
+         }) {
+        SCOPED_TRACE(c.what);
+        Candidate picture = c.found;
+        const bool moved =
+            snap_to_fields_ending_at(file_with(c.fields, after), picture, c.found_end);
+        EXPECT_EQ(moved, picture.header != c.found.header);
+        EXPECT_EQ(picture.header, c.header);
+        EXPECT_EQ(picture.height_px, c.height_px);
+    }
+}
+
 }  // namespace
