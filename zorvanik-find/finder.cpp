@@ -43,6 +43,10 @@ constexpr ByteOffset listed_reach_rows = 3;
 // Rows at another width that divides a listed part are the picture's when
 // they are closer than this share of the distance at the width found.
 constexpr double much_closer_rows = 0.7;
+// Or this share, for a width neither within a few pixels nor a half or a
+// third of the width found: rows of a picture that change little line up
+// at many widths, nearly as well.
+constexpr double unrelated_closer_rows = 0.65;
 // Or, when the width found does not divide the part, a dividing one within
 // a few pixels whose rows are at most this much farther apart. (A picture
 // with slanting strokes can line up better a pixel off its width; the part
@@ -623,10 +627,13 @@ ByteOffset start_agreeing_with_end(FileBytes bytes, ByteOffset header, ByteOffse
 // that holds most of the picture is taken as its bounds. A part that is not
 // whole rows of the width found but is of another of `widths` nearly as
 // close gives the picture that width. The picture starts where the part
-// does when the part starts inside it, or before it when the bytes between
-// are alike the pixels a row below them as the picture's own rows are (not
-// a palette or other header of the part) and are a few rows only or the
-// part is whole rows; it ends no later than the part.
+// does when the part starts inside it, or before it by a few rows only in
+// a part that is whole rows (first rows too noisy to line up with the
+// next, a header of the part seldom leaving it whole rows), or before it
+// when the bytes between are alike the pixels a row below them as the
+// picture's own rows are (not a palette or other header of the part) and
+// are a few rows only or the part is whole rows; it ends no later than the
+// part.
 // True when the picture now starts where the part does.
 template <typename Alike, typename RowDistance>
 bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks,
@@ -691,7 +698,8 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
         const bool near = first - part.first <= listed_reach_rows * row;
         if (first - part.first < row) {
             if (2 * seam_unlike(part.first) >= seam_unlike(first)) header = part.first;
-        } else if (alike_share(part.first, first) >= inside / 2 && (near || whole_rows(width))) {
+        } else if ((near && whole_rows(width)) ||
+                   (alike_share(part.first, first) >= inside / 2 && (near || whole_rows(width)))) {
             header = part.first;
         }
     }
@@ -717,7 +725,7 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
             // three apart line up too.)
             const bool near = std::abs(other - found_width) <= 4 ||
                               (found_width % other == 0 && found_width / other <= 3);
-            const double below = near ? bar : much_closer_rows * best;
+            const double below = near ? bar : unrelated_closer_rows * best;
             const double distance = row_distance.within(part.first, span_end, other, below);
             if (distance < below) {
                 best = distance;
