@@ -1027,6 +1027,9 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         choice = seen->second.choice;
     } else {
         if (!listed_start && !snap_to_fields_ending_at(bytes, picture, by_colour.end)) {
+            // (Fields inside the rows found are looked for in a likely
+            // picture only: tables of small numbers hold many by chance.)
+            if (likely) snap_to_fields_inside(bytes, picture, by_colour.end, colour_alike);
             snap_to_size_fields(bytes, picture);
             snap_to_first_seen_order(bytes, picture);
         }

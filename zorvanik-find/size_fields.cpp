@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-// The 16-bit number at `at`, in either byte order.
-int number_at(FileBytes bytes, ByteOffset at, bool little) {
+int size_field_at(FileBytes bytes, ByteOffset at, bool little) {
     const unsigned a = bytes[static_cast<std::size_t>(at)];
     const unsigned b = bytes[static_cast<std::size_t>(at + 1)];
     return static_cast<int>(little ? a | b << 8 : a << 8 | b);
 }
 
-}  // namespace
-
 void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
-    auto number_at = [&](ByteOffset at, bool little) { return ::number_at(bytes, at, little); };
+    auto number_at = [&](ByteOffset at, bool little) { return size_field_at(bytes, at, little); };
     // The width and height that fields just before `header` give, in
     // either byte order, or none (0 and 0).
     struct Fields {
@@ -76,8 +71,8 @@ bool snap_to_fields_ending_at(FileBytes bytes, Candidate& picture, ByteOffset en
     // `height`, in either byte order.
     auto fields_give = [&](ByteOffset header, ByteOffset height) {
         for (bool little : {true, false}) {
-            if (number_at(bytes, header - 4, little) == picture.width_px &&
-                number_at(bytes, header - 2, little) == height)
+            if (size_field_at(bytes, header - 4, little) == picture.width_px &&
+                size_field_at(bytes, header - 2, little) == height)
                 return true;
         }
         return false;

@@ -162,4 +162,42 @@ TEST(SizeFields, FieldsOfAPictureEndingWhereItsRowsEnd) {
     }
 }
 
+// Fields inside the rows found give the header and height of a picture
+// that is at least half of them and ends no more than a row past them,
+// when their bytes are not alike the bytes a row below them as pixels are.
+TEST(SizeFields, FieldsInsideTheRowsFound) {
+    const std::vector<std::uint8_t> after(6000, 7);
+    const ByteOffset end = 104 + 264 * 20;
+    auto same = [](const std::vector<std::uint8_t>& bytes) {
+        return [&bytes](ByteOffset a, ByteOffset b) {
+            return bytes[static_cast<std::size_t>(a)] == bytes[static_cast<std::size_t>(b)];
+        };
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> fields;
+        ByteOffset found_end;
+        bool all_alike;
+        bool moved;
+    };
+    for (const Case& c : {
+             Case{"grown both ways", {8, 1, 20, 0}, end + 2 * 264, false, true},
+             Case{"big-endian", {1, 8, 0, 20}, end + 2 * 264, false, true},
+             Case{"under half the rows found", {8, 1, 20, 0}, end + 25 * 264, false, false},
+             Case{"ending past the rows found", {8, 1, 20, 0}, end - 2 * 264, false, false},
+             Case{"alike the row below", {8, 1, 20, 0}, end + 2 * 264, true, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> bytes = file_with(c.fields, after);
+        Candidate picture{PictureKind::indexed, 0, 2, 264, 22, 0};
+        const bool moved = c.all_alike
+                               ? snap_to_fields_inside(bytes, picture, c.found_end,
+                                                       [](ByteOffset, ByteOffset) { return true; })
+                               : snap_to_fields_inside(bytes, picture, c.found_end, same(bytes));
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_EQ(picture.header, c.moved ? 104 : 2);
+        EXPECT_EQ(picture.height_px, c.moved ? 20 : 22);
+    }
+}
+
 }  // namespace
