@@ -44,6 +44,10 @@ constexpr ByteOffset listed_reach_rows = 3;
 // Rows at another width that divides a listed part are the picture's when
 // they are closer than this share of the distance at the width found.
 constexpr double much_closer_rows = 0.7;
+// Or this share, for a width neither within a few pixels nor a half or a
+// third of the width found: rows of a picture that change little line up
+// at many widths, nearly as well.
+constexpr double unrelated_closer_rows = 0.65;
 // Or, when the width found does not divide the part, a dividing one within
 // a few pixels whose rows are at most this much farther apart. (A picture
 // with slanting strokes can line up better a pixel off its width; the part
@@ -670,16 +674,43 @@ int width_by_row_ends(const ListedChunk& part, ByteOffset pixels, std::size_t fi
     return seamed;
 }
 
+// The first pixel of a picture `width` wide whose first pixel at `header`
+// and end at `end` were found on their own, and are not whole rows apart.
+// When the start that the end gives (whole rows before it) lies within
+// the reach of the search for either, both searches weighed both starts
+// and the rows cannot tell them apart: the two put the rows' ends in
+// different columns, and a picture's left and right edges are seldom alike
+// where the pixels inside a row often are. The start whose column seam is
+// the less alike is taken.
+template <typename Alike>
+ByteOffset start_agreeing_with_end(FileBytes bytes, ByteOffset header, ByteOffset end, int width,
+                                   Alike&& alike) {
+    const ByteOffset row = width;
+    const ByteOffset rows = (end - header + row / 2) / row;
+    const ByteOffset from_end = end - rows * row;
+    if (from_end < 1 || std::abs(from_end - header) > fine_reach_px) return header;
+    auto seam_unlike = [&](ByteOffset start) {
+        long count = 0;
+        const ByteOffset stop = std::min<ByteOffset>(start + rows * row, bytes.size());
+        for (ByteOffset at = start + row; at < stop; at += row) count += !alike(at - 1, at);
+        return count;
+    };
+    return seam_unlike(from_end) > seam_unlike(header) ? from_end : header;
+}
+
 // A file's directory tells where its parts start and end, which the rows
 // alone cannot always: padding or smooth data before a picture can look
 // like more of its rows, and its first rows like padding. The listed part
 // that holds most of the picture is taken as its bounds. A part that is not
 // whole rows of the width found but is of another of `widths` nearly as
 // close gives the picture that width. The picture starts where the part
-// does when the part starts inside it, or before it when the bytes between
-// are alike the pixels a row below them as the picture's own rows are (not
-// a palette or other header of the part) and are a few rows only or the
-// part is whole rows; it ends no later than the part.
+// does when the part starts inside it, or before it by a few rows only in
+// a part that is whole rows (first rows too noisy to line up with the
+// next, a header of the part seldom leaving it whole rows), or before it
+// when the bytes between are alike the pixels a row below them as the
+// picture's own rows are (not a palette or other header of the part) and
+// are a few rows only or the part is whole rows; it ends no later than the
+// part.
 // True when the picture now starts where the part does.
 template <typename Alike, typename RowDistance>
 bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks,
@@ -744,7 +775,8 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
         const bool near = first - part.first <= listed_reach_rows * row;
         if (first - part.first < row) {
             if (2 * seam_unlike(part.first) >= seam_unlike(first)) header = part.first;
-        } else if (alike_share(part.first, first) >= inside / 2 && (near || whole_rows(width))) {
+        } else if ((near && whole_rows(width)) ||
+                   (alike_share(part.first, first) >= inside / 2 && (near || whole_rows(width)))) {
             header = part.first;
         }
     }
@@ -770,7 +802,7 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
             // three apart line up too.)
             const bool near = std::abs(other - found_width) <= 4 ||
                               (found_width % other == 0 && found_width / other <= 3);
-            const double below = near ? bar : much_closer_rows * best;
+            const double below = near ? bar : unrelated_closer_rows * best;
             const double distance = row_distance.within(part.first, span_end, other, below);
             if (distance < below) {
                 best = distance;
@@ -1051,10 +1083,13 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         if (by_colour.height_px < smallest_height_px) return false;
     }
     const ByteOffset length = by_colour.end - by_colour.header;
-    picture.header = by_colour.header;
     picture.width_px = width_of_span(widths, length);
+    picture.header = start_agreeing_with_end(bytes, by_colour.header, by_colour.end,
+                                             picture.width_px, colour_alike);
     picture.height_px = length % picture.width_px == 0 ? static_cast<int>(length / picture.width_px)
-                                                       : by_colour.height_px;
+                        : picture.header != by_colour.header
+                            ? static_cast<int>((by_colour.end - picture.header) / picture.width_px)
+                            : by_colour.height_px;
     // Where the directory lists the picture's start, that is where it
     // starts: width and height fields found near it are another part's.
     const bool listed_start =
@@ -1079,7 +1114,10 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         picture = seen->second.picture;
         choice = seen->second.choice;
     } else {
-        if (!listed_start) {
+        if (!listed_start && !snap_to_fields_ending_at(bytes, picture, by_colour.end)) {
+            // (Fields inside the rows found are looked for in a likely
+            // picture only: tables of small numbers hold many by chance.)
+            if (likely) snap_to_fields_inside(bytes, picture, by_colour.end, colour_alike);
             snap_to_size_fields(bytes, picture);
             snap_to_first_seen_order(bytes, picture);
         }
@@ -1183,7 +1221,8 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         }
         const bool listed_start =
             fit_to_listed_chunk(bytes, chunks, row_widths, made, alike, measure_rows);
-        if (!listed_start) snap_to_size_fields(bytes, made);
+        if (!listed_start && !snap_to_fields_ending_at(bytes, made, rows.end))
+            snap_to_size_fields(bytes, made);
         const Fit fit = fit_direct(sample_pixel_pairs(bytes, made, full_pairs));
         // Colour words carry their own colours: as plausible as a good palette.
         made.score = picture_score(made, fit, 0.8);

@@ -45,6 +45,10 @@ struct RowSpan {
     ByteOffset end = 0;
 };
 
+// How far from the rough first and last pixel find_row_span looks for them
+// to the byte.
+inline constexpr ByteOffset fine_reach_px = 8;
+
 // The pieces of find_row_span.
 namespace bounds_detail {
 
@@ -458,7 +462,6 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     // only when it is alike its right-hand neighbour as well: a byte before
     // a picture is alike the pixel below it by chance now and then, but
     // seldom alike both.
-    const ByteOffset fine_reach = 8;
     const ByteOffset fine_from = std::max<ByteOffset>(0, rough_first - period);
     const ByteOffset fine_to = std::min(pixels, rough_first + inside_length);
     const AlikeRun fine_run(bytes, grid, fine_from, fine_to, alike, Neighbours::below_and_right);
@@ -468,8 +471,8 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     const double fine_threshold = both_rate / 2;
     ByteOffset best_first = rough_first;
     best_score = -1e300;
-    for (ByteOffset x = std::max(fine_from, rough_first - fine_reach);
-         x <= std::min(fine_to, rough_first + fine_reach); ++x) {
+    for (ByteOffset x = std::max(fine_from, rough_first - fine_reach_px);
+         x <= std::min(fine_to, rough_first + fine_reach_px); ++x) {
         const double score = fine_threshold * static_cast<double>(x - fine_from) -
                              fine_run.alike_in(fine_from, x) + fine_run.alike_in(x, fine_to) -
                              fine_threshold * static_cast<double>(fine_to - x);
@@ -512,8 +515,8 @@ RowSpan find_row_span(FileBytes bytes, const PixelGrid& grid, ByteOffset around_
     const double end_threshold = end_rate / 2;
     ByteOffset best_end = rough_end;
     best_score = -1e300;
-    for (ByteOffset y = std::max(end_fine_from, rough_end - fine_reach);
-         y <= std::min(end_fine_to, rough_end + fine_reach); ++y) {
+    for (ByteOffset y = std::max(end_fine_from, rough_end - fine_reach_px);
+         y <= std::min(end_fine_to, rough_end + fine_reach_px); ++y) {
         const double score = end_fine.alike_in(end_fine_from, y) -
                              end_threshold * static_cast<double>(y - end_fine_from) +
                              end_threshold * static_cast<double>(end_fine_to - y) -

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+int size_field_at(FileBytes bytes, ByteOffset at, bool little) {
+    const unsigned a = bytes[static_cast<std::size_t>(at)];
+    const unsigned b = bytes[static_cast<std::size_t>(at + 1)];
+    return static_cast<int>(little ? a | b << 8 : a << 8 | b);
+}
+
 void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
-    auto number_at = [&](ByteOffset at, bool little) {
-        const unsigned a = bytes[static_cast<std::size_t>(at)];
-        const unsigned b = bytes[static_cast<std::size_t>(at + 1)];
-        return static_cast<int>(little ? a | b << 8 : a << 8 | b);
-    };
+    auto number_at = [&](ByteOffset at, bool little) { return size_field_at(bytes, at, little); };
     // The width and height that fields just before `header` give, in
     // either byte order, or none (0 and 0).
     struct Fields {
@@ -58,4 +60,38 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
             return;
         }
     }
+}
+
+bool snap_to_fields_ending_at(FileBytes bytes, Candidate& picture, ByteOffset end) {
+    const ByteOffset row = static_cast<ByteOffset>(picture.width_px) * picture.bytes_per_pixel();
+    if (row <= 0) return false;
+    const ByteOffset from = std::max<ByteOffset>(4, picture.header - row);
+    const ByteOffset to = std::min<ByteOffset>(end, static_cast<ByteOffset>(bytes.size()));
+    // Whether the fields just before `header` give the picture's width and
+    // `height`, in either byte order.
+    auto fields_give = [&](ByteOffset header, ByteOffset height) {
+        for (bool little : {true, false}) {
+            if (size_field_at(bytes, header - 4, little) == picture.width_px &&
+                size_field_at(bytes, header - 2, little) == height)
+                return true;
+        }
+        return false;
+    };
+    // Only headers whole rows before the end can end there: of those, the
+    // nearest the header found (the earlier of two as near).
+    ByteOffset best = -1;
+    ByteOffset best_height = 0;
+    for (ByteOffset height = size_fields_lowest; height <= 0xFFFF && end - height * row >= from;
+         ++height) {
+        const ByteOffset header = end - height * row;
+        if (header >= to || !fields_give(header, height)) continue;
+        if (best < 0 || std::abs(header - picture.header) <= std::abs(best - picture.header)) {
+            best = header;
+            best_height = height;
+        }
+    }
+    if (best < 0) return false;
+    picture.header = best;
+    picture.height_px = static_cast<int>(best_height);
+    return true;
 }

@@ -78,15 +78,22 @@ TEST(Finder, ZeroPaddingBeforeAFlatTopIsNoPartOfThePicture) {
 
 // Where the directory lists a picture, it starts where it is listed: after
 // zero padding when its first rows are flat in the colour of index 0 (the
-// rows cannot tell where it starts), in either byte order, and also when a
-// width and height lie a byte before it (another part's numbers, or the
-// last bytes of the part before).
+// rows cannot tell where it starts), in either byte order, when a width
+// and height lie a byte before it (another part's numbers, or the last
+// bytes of the part before), and when its first rows are noise.
 TEST(Finder, TheDirectoryTellsWhereAPictureStarts) {
     const Scene scene = draw_scene(176, 120, 5);
     const Palette palette = palette_for(scene, 200, 5);
     const std::vector<std::uint8_t> pixels = indexed_pixels(scene, palette, 200);
     std::vector<std::uint8_t> flat_top = pixels;
     std::fill(flat_top.begin(), flat_top.begin() + 176 * 12, std::uint8_t{0});
+    // A row and a half of noise: no row of it lines up with the next.
+    std::vector<std::uint8_t> noisy_top = pixels;
+    std::uint32_t state = 5;
+    for (std::size_t k = 0; k < 176 + 88; ++k) {
+        state = state * 1664525u + 1013904223u;
+        noisy_top[k] = static_cast<std::uint8_t>((state >> 24) % 200);
+    }
     struct Case {
         const char* what;
         const std::vector<std::uint8_t>& pixels;
@@ -96,7 +103,8 @@ TEST(Finder, TheDirectoryTellsWhereAPictureStarts) {
     for (const Case& c :
          {Case{"padding, little-endian", flat_top, std::vector<std::uint8_t>(454, 0), true},
           Case{"padding, big-endian", flat_top, std::vector<std::uint8_t>(454, 0), false},
-          Case{"size fields", pixels, {176, 0, 120, 0, 0x5A}, true}}) {
+          Case{"size fields", pixels, {176, 0, 120, 0, 0x5A}, true},
+          Case{"noisy first rows", noisy_top, {}, true}}) {
         SCOPED_TRACE(c.what);
         Builder file;
         file.add_text("GAMEDATA");
@@ -193,6 +201,35 @@ TEST(Finder, APaletteFollowedByAnother) {
         file.add_palette(other_palette);
         file.add_sound(1000, seed);
         expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 200, 90});
+    }
+}
+
+// A picture whose first few pixels are unlike the row below them (a bright
+// corner, a stray mark): the rows tell its end to the byte, and the start
+// that makes it whole rows up to there is taken.
+TEST(Finder, AStartUnlikeTheRowBelowIsToldFromTheEnd) {
+    struct Case {
+        int width_px;
+        int height_px;
+        int unlike_px;
+        std::uint32_t seed;
+    };
+    for (const Case& c : {Case{13, 158, 4, 3}, Case{77, 61, 5, 2}, Case{150, 90, 6, 7}}) {
+        SCOPED_TRACE("width " + std::to_string(c.width_px) + " seed " + std::to_string(c.seed));
+        const Scene scene = draw_scene(c.width_px, c.height_px, c.seed);
+        const Palette palette = palette_for(scene, 200, c.seed);
+        std::vector<std::uint8_t> pixels = indexed_pixels(scene, palette, 200);
+        for (int k = 0; k < c.unlike_px; ++k)
+            pixels[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(
+                (pixels[static_cast<std::size_t>(k + c.width_px)] + 100 + 37 * k) % 200);
+        Builder file;
+        file.add_directory(8, c.seed);
+        const std::int64_t palette_offset = file.add_palette(palette);
+        file.add_noise(2000, c.seed);
+        const std::int64_t header = file.add_indexed(pixels);
+        file.add_sound(4000, c.seed);
+        expect_first(file.bytes(),
+                     {PictureKind::indexed, palette_offset, header, c.width_px, c.height_px});
     }
 }
 

@@ -92,4 +92,112 @@ TEST(SizeFields, FieldsThatReadTheSameAByteOn) {
     }
 }
 
+// Fields anywhere from a row before the header found to the end found give
+// the header and height when their picture ends exactly at that end: rows
+// found to go on before the picture, or a start found part of a row late.
+// Fields whose picture ends elsewhere, of another width, or more than a
+// row before the header found leave the picture alone.
+TEST(SizeFields, FieldsOfAPictureEndingWhereItsRowsEnd) {
+    const std::vector<std::uint8_t> after(600, 7);
+    const ByteOffset end = 104 + 264 * 20;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> fields;
+        Candidate found;
+        ByteOffset found_end;
+        ByteOffset header;
+        int height_px;
+    };
+    for (const Case& c : {
+             Case{"grown back",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 2, 264, 21, 0},
+                  end,
+                  104,
+                  20},
+             Case{"big-endian",
+                  {1, 8, 0, 20},
+                  {PictureKind::indexed, 0, 2, 264, 21, 0},
+                  end,
+                  104,
+                  20},
+             Case{"part of a row late",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 242, 264, 19, 0},
+                  end,
+                  104,
+                  20},
+             Case{"direct colour",
+                  {132, 0, 20, 0},
+                  {PictureKind::direct, -1, 2, 132, 21, 0},
+                  end,
+                  104,
+                  20},
+             Case{"more than a row late",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 378, 264, 19, 0},
+                  end,
+                  378,
+                  19},
+             Case{"ending elsewhere",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 2, 264, 22, 0},
+                  end + 264,
+                  2,
+                  22},
+             Case{"another width",
+                  {8, 1, 20, 0},
+                  {PictureKind::indexed, 0, 2, 250, 21, 0},
+                  end,
+                  2,
+                  21},
+         }) {
+        SCOPED_TRACE(c.what);
+        Candidate picture = c.found;
+        const bool moved =
+            snap_to_fields_ending_at(file_with(c.fields, after), picture, c.found_end);
+        EXPECT_EQ(moved, picture.header != c.found.header);
+        EXPECT_EQ(picture.header, c.header);
+        EXPECT_EQ(picture.height_px, c.height_px);
+    }
+}
+
+// Fields inside the rows found give the header and height of a picture
+// that is at least half of them and ends no more than a row past them,
+// when their bytes are not alike the bytes a row below them as pixels are.
+TEST(SizeFields, FieldsInsideTheRowsFound) {
+    const std::vector<std::uint8_t> after(6000, 7);
+    const ByteOffset end = 104 + 264 * 20;
+    auto same = [](const std::vector<std::uint8_t>& bytes) {
+        return [&bytes](ByteOffset a, ByteOffset b) {
+            return bytes[static_cast<std::size_t>(a)] == bytes[static_cast<std::size_t>(b)];
+        };
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> fields;
+        ByteOffset found_end;
+        bool all_alike;
+        bool moved;
+    };
+    for (const Case& c : {
+             Case{"grown both ways", {8, 1, 20, 0}, end + 2 * 264, false, true},
+             Case{"big-endian", {1, 8, 0, 20}, end + 2 * 264, false, true},
+             Case{"under half the rows found", {8, 1, 20, 0}, end + 25 * 264, false, false},
+             Case{"ending past the rows found", {8, 1, 20, 0}, end - 2 * 264, false, false},
+             Case{"alike the row below", {8, 1, 20, 0}, end + 2 * 264, true, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> bytes = file_with(c.fields, after);
+        Candidate picture{PictureKind::indexed, 0, 2, 264, 22, 0};
+        const bool moved = c.all_alike
+                               ? snap_to_fields_inside(bytes, picture, c.found_end,
+                                                       [](ByteOffset, ByteOffset) { return true; })
+                               : snap_to_fields_inside(bytes, picture, c.found_end, same(bytes));
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_EQ(picture.header, c.moved ? 104 : 2);
+        EXPECT_EQ(picture.height_px, c.moved ? 20 : 22);
+    }
+}
+
 }  // namespace
