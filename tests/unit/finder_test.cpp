@@ -252,7 +252,38 @@ TEST(Finder, NothingInNoiseTextAndSound) {
     EXPECT_EQ(listing_of(find_pictures(file.bytes())), "");
 }
 
-}  // namespace
+// A file that lists its parts: a directory, noise, `palette`, sound, the
+// picture of `pixels` and more sound. Its bytes, and where the palette and
+// the picture start.
+struct ListedPicture {
+    std::vector<std::uint8_t> bytes;
+    std::int64_t palette_offset;
+    std::int64_t header;
+};
+
+ListedPicture listed_picture(const std::vector<std::uint8_t>& pixels, const Palette& palette,
+                             std::uint32_t seed) {
+    Builder file;
+    file.add_text("GAMEDATA");
+    const std::int64_t directory = file.size();
+    file.add_zeros(5 * 16);
+    const std::int64_t noise = file.size();
+    file.add_noise(1000, seed);
+    const std::int64_t palette_offset = file.add_palette(palette);
+    const std::int64_t first_sound = file.size();
+    file.add_sound(1000, seed);
+    const std::int64_t header = file.add_indexed(pixels);
+    const std::int64_t sound = file.size();
+    file.add_sound(3000, 7);
+    file.write_directory(directory,
+                         {{noise, palette_offset},
+                          {palette_offset, first_sound},
+                          {first_sound, header},
+                          {header, sound},
+                          {sound, file.size()}},
+                         true);
+    return {file.bytes(), palette_offset, header};
+}
 
 // A listed picture drawn wide and stretched sideways (each pixel twelve
 // wide, as a low-resolution picture scaled up) is alike along its rows many
@@ -270,28 +301,12 @@ TEST(Finder, RowEndsTellAStretchedListedPictureFromAShortWidth) {
     for (int colours : {16, 256}) {
         SCOPED_TRACE(colours);
         const Palette palette = palette_for(scene, colours, 2);
-        Builder file;
-        file.add_text("GAMEDATA");
-        const std::int64_t directory = file.size();
-        file.add_zeros(5 * 16);
-        const std::int64_t noise = file.size();
-        file.add_noise(1000, 2);
-        const std::int64_t palette_offset = file.add_palette(palette);
-        const std::int64_t first_sound = file.size();
-        file.add_sound(1000, 2);
-        const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, colours));
-        const std::int64_t sound = file.size();
-        file.add_sound(3000, 7);
-        file.write_directory(directory,
-                             {{noise, palette_offset},
-                              {palette_offset, first_sound},
-                              {first_sound, header},
-                              {header, sound},
-                              {sound, file.size()}},
-                             true);
-        expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 183, 39});
+        const ListedPicture file =
+            listed_picture(indexed_pixels(scene, palette, colours), palette, 2);
+        expect_first(file.bytes, {PictureKind::indexed, file.palette_offset, file.header, 183, 39});
     }
 }
+
 // A listed picture of colour blocks wider than tall (9 by 3 pixels), read
 // first at its height: the blocks' rows line up there too, but the pixels
 // one row apart are far apart where those short rows run over the ends of
@@ -306,24 +321,8 @@ TEST(Finder, RowEndsTellAListedPictureFromItsHeight) {
         }
     }
     const Palette palette = palette_for(scene, 16, 3);
-    Builder file;
-    file.add_text("GAMEDATA");
-    const std::int64_t directory = file.size();
-    file.add_zeros(5 * 16);
-    const std::int64_t noise = file.size();
-    file.add_noise(1000, 3);
-    const std::int64_t palette_offset = file.add_palette(palette);
-    const std::int64_t first_sound = file.size();
-    file.add_sound(1000, 3);
-    const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 16));
-    const std::int64_t sound = file.size();
-    file.add_sound(3000, 7);
-    file.write_directory(directory,
-                         {{noise, palette_offset},
-                          {palette_offset, first_sound},
-                          {first_sound, header},
-                          {header, sound},
-                          {sound, file.size()}},
-                         true);
-    expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 99, 46});
+    const ListedPicture file = listed_picture(indexed_pixels(scene, palette, 16), palette, 3);
+    expect_first(file.bytes, {PictureKind::indexed, file.palette_offset, file.header, 99, 46});
 }
+
+}  // namespace
