@@ -145,18 +145,24 @@ TEST(PaletteScan, OffersTheBestOfEachStretchOfALongRun) {
     EXPECT_GT(highest, 20);
 }
 
-// Moved on from one offset to the next, the window measures what
-// measure_palette does afresh: in steps of a word and of several, across a
-// change of parity or of entries, and over the end of the file, where the
-// words read as 0. The bytes repeat words, so that `distinct` counts leave.
-TEST(PaletteScan, WindowMeasuresAsAfresh) {
+// A palette of 16 colours, noise, a palette of 256 and zeros: words that
+// repeat, words with top bits set, and a file's end read as 0 words.
+std::vector<std::uint8_t> palettes_noise_and_zeros() {
     const Scene scene = draw_scene(60, 40, 5);
     Builder file;
     file.add_palette(palette_for(scene, 16, 5));
     file.add_noise(300, 6);
     file.add_palette(palette_for(scene, 256, 7));
     file.add_zeros(100);
-    const std::vector<std::uint8_t>& bytes = file.bytes();
+    return file.bytes();
+}
+
+// Moved on from one offset to the next, the window measures what
+// measure_palette does afresh: in steps of a word and of several, across a
+// change of parity or of entries, and over the end of the file, where the
+// words read as 0. The bytes repeat words, so that `distinct` counts leave.
+TEST(PaletteScan, WindowMeasuresAsAfresh) {
+    const std::vector<std::uint8_t> bytes = palettes_noise_and_zeros();
     const auto size = static_cast<ByteOffset>(bytes.size());
     struct Step {
         ByteOffset offset;
@@ -185,13 +191,7 @@ TEST(PaletteScan, WindowMeasuresAsAfresh) {
 // file. Stretch after stretch, so that the distinct words' counts of one
 // are gone before the next.
 TEST(PaletteScan, MeasuredAlongAsAfresh) {
-    const Scene scene = draw_scene(60, 40, 5);
-    Builder file;
-    file.add_palette(palette_for(scene, 16, 5));
-    file.add_noise(300, 6);
-    file.add_palette(palette_for(scene, 256, 7));
-    file.add_zeros(100);
-    const std::vector<std::uint8_t>& bytes = file.bytes();
+    const std::vector<std::uint8_t> bytes = palettes_noise_and_zeros();
     const auto size = static_cast<ByteOffset>(bytes.size());
     struct Stretch {
         ByteOffset first;
