@@ -24,6 +24,9 @@ struct Candidate {
     int width_px = 0;
     int height_px = 0;
     double score = 0;  // 0 to 1, higher is likelier
+    // Indexed only: how much the palette's words alone look like a palette
+    // (0 to 1), a share of the score.
+    double palette_plausibility = 0;
 
     ByteOffset palette_location() const { return palette_offset + 1; }
     int bytes_per_pixel() const { return kind == PictureKind::direct ? 2 : 1; }

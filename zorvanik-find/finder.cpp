@@ -34,6 +34,12 @@ constexpr int first_palettes = 400;
 constexpr ByteOffset sweep_bytes = 128;
 constexpr int quick_pairs = 192;
 constexpr int full_pairs = 1536;
+// The best few indexed pictures are scored once more from this many pairs:
+// a picture of noise (granite, static) looks natural through its palette
+// by a margin that a smaller sample can hide, and ranks by chance among
+// tables read through the same palette.
+constexpr int last_pairs = 8192;
+constexpr std::size_t rescored = 16;
 constexpr int smallest_height_px = 4;
 constexpr int smallest_picture_px = 256;
 // A region weighed this little by its bytes' balance is sound or noise.
@@ -732,6 +738,19 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
     if (part.first < 0 || most * 2 < end - first) return false;
 
     const int pixel_bytes = picture.bytes_per_pixel();
+    // Width and height fields just before the part, or at its start, that
+    // make a picture ending exactly where the part does tell its size
+    // whatever the rows found: rows that change little along a row (a sky)
+    // line up at many widths.
+    for (ByteOffset header : {part.first, part.first + 4}) {
+        const FieldSize fields = fields_filling(bytes, header, part.end, pixel_bytes,
+                                                smallest_width_px, largest_width_px);
+        if (fields.width_px == 0) continue;
+        picture.header = header;
+        picture.width_px = fields.width_px;
+        picture.height_px = fields.height_px;
+        return true;
+    }
     const ByteOffset part_length = part.end - part.first;
     auto whole_rows = [&](int width) {
         return part_length % (static_cast<ByteOffset>(width) * pixel_bytes) == 0;
@@ -1136,6 +1155,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         }
     }
     picture.palette_offset = choice.offset;
+    picture.palette_plausibility = choice.plausibility;
     picture.score = picture_score(picture, choice.fit, choice.plausibility);
     return true;
 }
@@ -1413,12 +1433,26 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
 
     // A table read as a picture is listed, after the pictures.
     // And so are sound or noise, and text, read as one.
-    for (Candidate& candidate : found)
-        candidate.score *= shape_plausibility(candidate) * balance_plausibility(bytes, candidate) *
-                           record_plausibility(bytes, candidate) *
-                           text_plausibility(bytes, candidate) *
-                           words_plausibility(bytes, candidate);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    auto weight_of = [&](const Candidate& candidate) {
+        return shape_plausibility(candidate) * balance_plausibility(bytes, candidate) *
+               record_plausibility(bytes, candidate) * text_plausibility(bytes, candidate) *
+               words_plausibility(bytes, candidate);
+    };
+    for (Candidate& candidate : found) candidate.score *= weight_of(candidate);
+    auto rank = [&] {
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    };
+    rank();
+    std::size_t indexed_seen = 0;
+    for (Candidate& candidate : found) {
+        if (candidate.kind != PictureKind::indexed) continue;
+        if (++indexed_seen > rescored) break;
+        const Fit fit = fit_through_palette(sample_pixel_pairs(bytes, candidate, last_pairs),
+                                            packed_palette_at(bytes, candidate.palette_offset));
+        candidate.score =
+            picture_score(candidate, fit, candidate.palette_plausibility) * weight_of(candidate);
+    }
+    rank();
     return one_line_a_picture(bytes, found, smallest_height_px, smallest_picture_px);
 }

@@ -9,6 +9,20 @@ int size_field_at(FileBytes bytes, ByteOffset at, bool little) {
     return static_cast<int>(little ? a | b << 8 : a << 8 | b);
 }
 
+FieldSize fields_filling(FileBytes bytes, ByteOffset header, ByteOffset end, int pixel_bytes,
+                         int smallest_width, int largest_width) {
+    if (header < 4 || end <= header || end > static_cast<ByteOffset>(bytes.size())) return {};
+    for (bool little : {true, false}) {
+        const int width = size_field_at(bytes, header - 4, little);
+        const int height = size_field_at(bytes, header - 2, little);
+        if (width < smallest_width || width > largest_width || height < size_fields_lowest)
+            continue;
+        if (header + static_cast<ByteOffset>(width) * height * pixel_bytes == end)
+            return {width, height};
+    }
+    return {};
+}
+
 void snap_to_size_fields(FileBytes bytes, Candidate& picture) {
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     auto number_at = [&](ByteOffset at, bool little) { return size_field_at(bytes, at, little); };

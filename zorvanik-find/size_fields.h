@@ -39,6 +39,19 @@ void snap_to_size_fields(FileBytes bytes, Candidate& picture);
 // they were.
 bool snap_to_fields_ending_at(FileBytes bytes, Candidate& picture, ByteOffset end);
 
+// The width and height that fields just before `header` give, in either
+// byte order, when they make a picture of `pixel_bytes` bytes a pixel that
+// ends exactly at `end`: a width from `smallest_width` to `largest_width`
+// and a height of at least `size_fields_lowest`. {0, 0} when none do.
+// (Four bytes that read so by chance are rare: about one place in five
+// million has a width in range and the one height that ends there.)
+struct FieldSize {
+    int width_px = 0;
+    int height_px = 0;
+};
+FieldSize fields_filling(FileBytes bytes, ByteOffset header, ByteOffset end, int pixel_bytes,
+                         int smallest_width, int largest_width);
+
 // The 16-bit number at `at`, in either byte order.
 int size_field_at(FileBytes bytes, ByteOffset at, bool little);
 

@@ -325,4 +325,44 @@ TEST(Finder, RowEndsTellAListedPictureFromItsHeight) {
     expect_first(file.bytes, {PictureKind::indexed, file.palette_offset, file.header, 99, 46});
 }
 
+// A listed picture of a sky in bands, each row one colour, above a few rows
+// of ground: its rows line up at many widths, 8 among them (which divides
+// the part too), but the width and height just before it fill the listed
+// part exactly.
+TEST(Finder, SizeFieldsThatFillTheListedPartTellABandedPicturesWidth) {
+    const Scene ground = draw_scene(28, 74, 4);
+    Scene scene{28, 74, {}};
+    for (int y = 0; y < scene.height_px; ++y) {
+        for (int x = 0; x < scene.width_px; ++x) {
+            scene.pixels.push_back(y < 70 ? Colour{y / 4, 4 + y / 3, 31 - y / 3}
+                                          : ground.pixels[static_cast<std::size_t>(y * 28 + x)]);
+        }
+    }
+    const Palette palette = palette_for(scene, 64, 4);
+    for (bool little : {true, false}) {
+        SCOPED_TRACE(little);
+        Builder file;
+        file.add_text("GAMEDATA");
+        const std::int64_t directory = file.size();
+        file.add_zeros(4 * 16);
+        const std::int64_t noise = file.size();
+        file.add_noise(1000, 4);
+        const std::int64_t palette_offset = file.add_palette(palette);
+        const std::int64_t sound = file.size();
+        file.add_sound(1500, 4);
+        file.add_bytes(little ? std::vector<std::uint8_t>{28, 0, 74, 0}
+                              : std::vector<std::uint8_t>{0, 28, 0, 74});
+        const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 64));
+        const std::int64_t more_sound = file.size();
+        file.add_sound(2000, 5);
+        file.write_directory(directory,
+                             {{noise, palette_offset},
+                              {palette_offset, sound},
+                              {header, more_sound},
+                              {more_sound, file.size()}},
+                             little);
+        expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 28, 74});
+    }
+}
+
 }  // namespace

@@ -200,4 +200,34 @@ TEST(SizeFields, FieldsInsideTheRowsFound) {
     }
 }
 
+// Fields just before a header tell a picture's size only when they make
+// it end exactly where it is known to end, with a width in range.
+TEST(SizeFields, FieldsThatFillAPart) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> fields;
+        ByteOffset end;  // from the header
+        int pixel_bytes;
+        int width_px;
+        int height_px;
+    };
+    for (const Case& c : {
+             Case{"little-endian", {28, 0, 74, 0}, 28 * 74, 1, 28, 74},
+             Case{"big-endian", {0, 28, 0, 74}, 28 * 74, 1, 28, 74},
+             Case{"colour words", {0, 28, 0, 74}, 2 * 28 * 74, 2, 28, 74},
+             Case{"a byte short", {28, 0, 74, 0}, 28 * 74 - 1, 1, 0, 0},
+             Case{"too narrow", {7, 0, 0, 1}, 7 * 256, 1, 0, 0},
+             Case{"too wide", {1, 4, 4, 0}, 1025 * 4, 1, 0, 0},
+             Case{"too low", {0, 2, 3, 0}, 512 * 3, 1, 0, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bytes(10, 9);
+        bytes.insert(bytes.end(), c.fields.begin(), c.fields.end());
+        bytes.resize(bytes.size() + 2 * 28 * 74 + 100, 1);
+        const FieldSize size = fields_filling(bytes, 14, 14 + c.end, c.pixel_bytes, 8, 1024);
+        EXPECT_EQ(size.width_px, c.width_px);
+        EXPECT_EQ(size.height_px, c.height_px);
+    }
+}
+
 }  // namespace
