@@ -93,6 +93,12 @@ constexpr double worth_a_closer_look = 0.2;
 constexpr ByteOffset place_sweep = 4;
 constexpr ByteOffset nearby_bytes = 1024;
 constexpr std::size_t swept_candidates = 32;
+// Palette candidates at least this plausible bound the rows of an indexed
+// picture (no such words lie inside a picture: its pixels read as colour
+// words repeat, and their green bits do not vary as colours' do), to within
+// this many bytes.
+constexpr double bounding_palette = 0.55;
+constexpr ByteOffset palette_slack = 16;
 // The black entries this many bytes either side of the palette chosen are
 // tried as its start too.
 constexpr ByteOffset black_reach = 16;
@@ -129,9 +135,6 @@ double choice_value(const Fit& fit, double plausibility) {
     return fit.natural + 0.3 * plausibility;
 }
 
-// The palettes worth trying for a picture, and among the offsets around
-// each (a palette's words alone do not tell where it starts to the byte)
-// the one through which the picture looks most natural.
 // How many entries of the palette at `offset` hold colours: up to the first
 // word with bit 15 set, less the 0 words at the end (the rest of a palette
 // of fewer colours). A picture through it uses no index beyond.
@@ -155,6 +158,12 @@ class PaletteBook {
                 std::vector<PaletteCandidate> candidates)
         : candidates_(std::move(candidates)), top_bits_(top_bits), window_(bytes) {
         const std::size_t count = candidates_.size();
+        for (const PaletteCandidate& candidate : candidates_) {
+            if (candidate.plausibility >= bounding_palette)
+                bounding_.push_back(
+                    {candidate.offset, candidate.offset + 2 * candidate.filled_entries});
+        }
+        std::sort(bounding_.begin(), bounding_.end());
         for (std::size_t level = 0; level < 3; ++level) columns_[level].assign(256 * count, 0);
         for (std::size_t k = 0; k < count; ++k) {
             const PaletteLevels levels = palette_levels_at(bytes, candidates_[k].offset);
@@ -183,8 +192,28 @@ class PaletteBook {
         return plausibility;
     }
 
+    // The bytes from which a picture's rows around [first, end) may be
+    // sought: after the last very plausible palette before it and up to the
+    // first after it (to within the few bytes that a palette candidate's
+    // start may be off), rows of the width found run on through palettes
+    // that lie between pictures, which no picture holds.
+    std::pair<ByteOffset, ByteOffset> bounds_around(ByteOffset first, ByteOffset end,
+                                                    std::size_t size) const {
+        ByteOffset low = 0;
+        auto high = static_cast<ByteOffset>(size);
+        for (const auto& [start, stop] : bounding_) {
+            if (stop - palette_slack <= first) low = std::max(low, stop - palette_slack);
+            if (start + palette_slack >= end) {
+                high = std::min(high, start + palette_slack);
+                break;
+            }
+        }
+        return {low, high};
+    }
+
   private:
     std::vector<PaletteCandidate> candidates_;
+    std::vector<std::pair<ByteOffset, ByteOffset>> bounding_;  // [start, end), in file order
     std::array<std::vector<std::uint8_t>, 3> columns_;
     std::unordered_map<ByteOffset, double> plausibility_;
     const TopBitMap& top_bits_;
@@ -224,7 +253,7 @@ void keep_first(std::vector<Item>& items, std::size_t kept, Before before) {
 enum class Effort { full, brief };
 
 PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteBook& book,
-                             Effort effort) {
+                             Effort effort, ByteOffset rough_edge) {
     // The pairs are picked at random, so the first of them are a smaller
     // sample of the same kind.
     const PixelPairs& sample = sample_pixel_pairs(bytes, picture, full_pairs);
@@ -266,9 +295,14 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     EntrySet used_set{};
     for (int index : used)
         used_set[static_cast<std::size_t>(index / 64)] |= std::uint64_t{1} << (index % 64);
+    // (The stretch's ends are rough: a palette just before or after the
+    // picture may lie partly inside it.)
+    const ByteOffset inner_first = picture.header + rough_edge;
+    const ByteOffset inner_end = picture.end() - rough_edge;
     auto usable = [&](ByteOffset offset) {
         if (offset < 0 || offset + 2 * reach > size ||
-            overlaps(offset, offset + 2 * reach, picture.header, picture.end())) {
+            overlaps(offset, offset + 2 * reach, inner_first, inner_end) ||
+            (offset <= picture.header && offset + 2 * reach >= picture.end())) {
             return false;
         }
         return book.top_bits().clear(offset, used_set);
@@ -1018,12 +1052,12 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                         const ListedChunk* within = nullptr) {
     // (The rows' search reads no further than the end of the bytes it is
     // given, and takes no pixel before the floor.)
-    const FileBytes row_bytes = within == nullptr
-                                    ? bytes
-                                    : bytes.first(static_cast<std::size_t>(std::clamp<ByteOffset>(
-                                          within->end, 0, static_cast<ByteOffset>(bytes.size()))));
-    const ByteOffset floor = within == nullptr ? 0 : within->first;
     const ByteOffset window_end = region.last + settings.window_pixels;
+    const auto [low, high] = palettes.bounds_around(region.first, window_end, bytes.size());
+    const FileBytes row_bytes = bytes.first(static_cast<std::size_t>(
+        std::clamp<ByteOffset>(within == nullptr ? high : std::min(high, within->end), 0,
+                               static_cast<ByteOffset>(bytes.size()))));
+    const ByteOffset floor = within == nullptr ? low : std::max(low, within->first);
     int width =
         best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
@@ -1045,7 +1079,8 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // any palette: it is not looked at further.
     if (balance_plausibility(bytes, picture) <= sound_or_noise) return false;
     PaletteChoice choice =
-        choose_palette(bytes, picture, palettes, region.windows > 1 ? Effort::full : Effort::brief);
+        choose_palette(bytes, picture, palettes, region.windows > 1 ? Effort::full : Effort::brief,
+                       settings.window_pixels + region.period_bytes);
     if (choice.offset < 0) return false;
 
     // The width and the rows once more, now by colour: neighbouring indices
@@ -1123,11 +1158,13 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // picture, ranks after the pictures whatever its palette, and is
     // weighed so here already. A table of records read at another width is
     // not: a picture's first reading can hold some of one.)
-    const bool likely = picture_score(picture, choice.fit, choice.plausibility) *
-                                shape_plausibility(picture) *
-                                balance_plausibility(bytes, picture) >=
-                            worth_a_closer_look ||
-                        (closer_look == Effort::full && fills_listed_chunk(chunks, picture));
+    auto looks_likely = [&] {
+        return picture_score(picture, choice.fit, choice.plausibility) *
+                       shape_plausibility(picture) * balance_plausibility(bytes, picture) >=
+                   worth_a_closer_look ||
+               (closer_look == Effort::full && fills_listed_chunk(chunks, picture));
+    };
+    bool likely = looks_likely();
     const CloserLooks::Key key{picture.header, picture.width_px, picture.height_px, choice.offset};
     if (const auto seen = looks.done.find(key); likely && seen != looks.done.end()) {
         picture = seen->second.picture;
@@ -1139,6 +1176,13 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
             if (likely) snap_to_fields_inside(bytes, picture, by_colour.end, colour_alike);
             snap_to_size_fields(bytes, picture);
             snap_to_first_seen_order(bytes, picture);
+        }
+        // Fields can make a picture of a reading grown into other data: it
+        // is fitted and weighed again as it now stands.
+        if (picture.header != key[0] || picture.width_px != key[1] || picture.height_px != key[2]) {
+            choice.fit =
+                fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs), palette);
+            likely = likely || looks_likely();
         }
         if (likely) {
             const ByteOffset first_palette = choice.offset;

@@ -365,4 +365,36 @@ TEST(Finder, SizeFieldsThatFillTheListedPartTellABandedPicturesWidth) {
     }
 }
 
+// A picture with its width and height before it and its palette right
+// after it, in a file without a directory; another picture follows, whose
+// palette lies before them. The rows first seen to repeat run on into the
+// palette (its first entries line up with the picture's last rows), which
+// is still the picture's: their ends are rough.
+TEST(Finder, APaletteJustAfterTheRowsFirstSeenIsThePictures) {
+    const Scene scene = draw_scene(40, 100, 2);
+    const Scene next = draw_scene(320, 120, 6);
+    const Palette palette = palette_for(scene, 256, 2);
+    const Palette next_palette = palette_for(next, 256, 6);
+    Builder file;
+    file.add_text("Copyright notice and some words of a story that the game tells. ");
+    file.add_noise(700, 5);
+    const std::int64_t next_palette_offset = file.add_palette(next_palette);
+    file.add_bytes({40, 0, 100, 0});
+    const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 256));
+    const std::int64_t palette_offset = file.add_palette(palette);
+    const std::int64_t next_header = file.add_indexed(indexed_pixels(next, next_palette, 256));
+    file.add_sound(3000, 5);
+    const std::string listing = listing_of(find_pictures(file.bytes()));
+    for (const Truth& truth :
+         {Truth{PictureKind::indexed, palette_offset, header, 40, 100},
+          Truth{PictureKind::indexed, next_palette_offset, next_header, 320, 120}}) {
+        const Candidate expected{truth.kind,     truth.palette_offset, truth.header,
+                                 truth.width_px, truth.height_px,      0};
+        const std::string line = tsv_line(expected);
+        EXPECT_NE(listing.find(line.substr(0, line.rfind('\t'))), std::string::npos)
+            << line << "in\n"
+            << listing;
+    }
+}
+
 }  // namespace
