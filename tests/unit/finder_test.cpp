@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/game_file.h"
 #include "zorvanik-find/listing.h"
 
@@ -369,31 +371,57 @@ TEST(Finder, SizeFieldsThatFillTheListedPartTellABandedPicturesWidth) {
 // after it, in a file without a directory; another picture follows, whose
 // palette lies before them. The rows first seen to repeat run on into the
 // palette (its first entries line up with the picture's last rows), which
-// is still the picture's: their ends are rough.
-TEST(Finder, APaletteJustAfterTheRowsFirstSeenIsThePictures) {
-    const Scene scene = draw_scene(40, 100, 2);
-    const Scene next = draw_scene(320, 120, 6);
-    const Palette palette = palette_for(scene, 256, 2);
-    const Palette next_palette = palette_for(next, 256, 6);
-    Builder file;
-    file.add_text("Copyright notice and some words of a story that the game tells. ");
-    file.add_noise(700, 5);
-    const std::int64_t next_palette_offset = file.add_palette(next_palette);
-    file.add_bytes({40, 0, 100, 0});
-    const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 256));
-    const std::int64_t palette_offset = file.add_palette(palette);
-    const std::int64_t next_header = file.add_indexed(indexed_pixels(next, next_palette, 256));
-    file.add_sound(3000, 5);
-    const std::string listing = listing_of(find_pictures(file.bytes()));
-    for (const Truth& truth :
-         {Truth{PictureKind::indexed, palette_offset, header, 40, 100},
-          Truth{PictureKind::indexed, next_palette_offset, next_header, 320, 120}}) {
-        const Candidate expected{truth.kind,     truth.palette_offset, truth.header,
-                                 truth.width_px, truth.height_px,      0};
-        const std::string line = tsv_line(expected);
-        EXPECT_NE(listing.find(line.substr(0, line.rfind('\t'))), std::string::npos)
-            << line << "in\n"
-            << listing;
+// is still the picture's: their ends are rough. A narrow picture's rows,
+// read on through a palette in colour order, run on into the next picture
+// (smooth along its rows, so alike every 8 pixels): the palette bounds
+// them. And a narrow picture drawn small and scaled up is first read grown
+// into the next one through a palette not its own, too poor a picture for
+// a closer look; the fields make a picture of its own of it, which gets one.
+TEST(Finder, APaletteJustAfterAPictureIsItsOwnAndBoundsItsRows) {
+    struct Case {
+        int width_px;
+        int height_px;
+        int scale;
+        bool colour_order;
+        std::uint32_t seed;
+    };
+    for (const Case& c :
+         {Case{40, 100, 1, false, 2}, Case{8, 100, 1, true, 2}, Case{8, 256, 4, true, 1}}) {
+        SCOPED_TRACE(c.width_px * 1000 + c.height_px);
+        const Scene small = draw_scene(c.width_px / c.scale, c.height_px / c.scale, c.seed);
+        Scene scene{c.width_px, c.height_px, {}};
+        for (int y = 0; y < c.height_px; ++y) {
+            for (int x = 0; x < c.width_px; ++x) {
+                scene.pixels.push_back(small.pixels[static_cast<std::size_t>(
+                    y / c.scale * small.width_px + x / c.scale)]);
+            }
+        }
+        Palette palette = palette_for(scene, 256, c.seed);
+        if (c.colour_order) std::sort(palette.begin(), palette.end());
+        const Scene next = draw_scene(320, 120, 6);
+        const Palette next_palette = palette_for(next, 256, 6);
+        Builder file;
+        file.add_text("Copyright notice and some words of a story that the game tells. ");
+        file.add_noise(700, 5);
+        const std::int64_t next_palette_offset = file.add_palette(next_palette);
+        file.add_bytes({static_cast<std::uint8_t>(c.width_px), 0,
+                        static_cast<std::uint8_t>(c.height_px & 0xFF),
+                        static_cast<std::uint8_t>(c.height_px >> 8)});
+        const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, 256));
+        const std::int64_t palette_offset = file.add_palette(palette);
+        const std::int64_t next_header = file.add_indexed(indexed_pixels(next, next_palette, 256));
+        file.add_sound(3000, 5);
+        const std::string listing = listing_of(find_pictures(file.bytes()));
+        for (const Truth& truth :
+             {Truth{PictureKind::indexed, palette_offset, header, c.width_px, c.height_px},
+              Truth{PictureKind::indexed, next_palette_offset, next_header, 320, 120}}) {
+            const Candidate expected{truth.kind,     truth.palette_offset, truth.header,
+                                     truth.width_px, truth.height_px,      0};
+            const std::string line = tsv_line(expected);
+            EXPECT_NE(listing.find(line.substr(0, line.rfind('\t'))), std::string::npos)
+                << line << "in\n"
+                << listing;
+        }
     }
 }
 
