@@ -93,6 +93,9 @@ constexpr double worth_a_closer_look = 0.2;
 constexpr ByteOffset place_sweep = 4;
 constexpr ByteOffset nearby_bytes = 1024;
 constexpr std::size_t swept_candidates = 32;
+// What it costs a candidate to run across the parts that the file's
+// directory lists.
+constexpr double across_parts = 0.5;
 // Palette candidates at least this plausible bound the rows of an indexed
 // picture (no such words lie inside a picture: its pixels read as colour
 // words repeat, and their green bits do not vary as colours' do), to within
@@ -1477,8 +1480,13 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
 
     // A table read as a picture is listed, after the pictures.
     // And so are sound or noise, and text, read as one.
+    // And, weighed less, a reading that runs on across the parts that the
+    // directory lists.
     auto weight_of = [&](const Candidate& candidate) {
-        return shape_plausibility(candidate) * balance_plausibility(bytes, candidate) *
+        const double listed = runs_across_listed_parts(chunks, candidate.header, candidate.end())
+                                  ? across_parts
+                                  : 1.0;
+        return listed * shape_plausibility(candidate) * balance_plausibility(bytes, candidate) *
                record_plausibility(bytes, candidate) * text_plausibility(bytes, candidate) *
                words_plausibility(bytes, candidate);
     };

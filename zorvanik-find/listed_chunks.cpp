@@ -286,3 +286,19 @@ std::vector<ListedChunk> find_listed_chunks(FileBytes bytes) {
     }
     return chunks;
 }
+
+bool runs_across_listed_parts(const std::vector<ListedChunk>& chunks, ByteOffset first,
+                              ByteOffset end) {
+    ByteOffset most = 0;
+    for (const ListedChunk& part : chunks)
+        most = std::max(most, std::min(end, part.end) - std::max(first, part.first));
+    if (2 * most >= end - first) return false;
+    auto starts_at = [&](ByteOffset at) {
+        return std::binary_search(
+            chunks.begin(), chunks.end(), ListedChunk{at, at, false},
+            [](const ListedChunk& a, const ListedChunk& b) { return a.first < b.first; });
+    };
+    return std::any_of(chunks.begin(), chunks.end(), [&](const ListedChunk& part) {
+        return part.end > first && part.end < end && starts_at(part.end);
+    });
+}

@@ -24,3 +24,10 @@ struct ListedChunk {
 // entries of one length from 4 to 64 bytes whose offsets rise, lie in the
 // file and point outside the table.
 std::vector<ListedChunk> find_listed_chunks(FileBytes bytes);
+
+// Whether the bytes [first, end) run across listed parts: no part holds
+// half of them, and inside them one part ends where another starts. A
+// picture is a part of its own (or lies mostly in one); bytes that run on
+// from one part into the next are other data read as one stretch.
+bool runs_across_listed_parts(const std::vector<ListedChunk>& chunks, ByteOffset first,
+                              ByteOffset end);

@@ -145,4 +145,29 @@ TEST(ListedChunks, OffsetsOfFramesAreNoDirectory) {
               "121000-145000? 145000-169000? 169000-200000? ");
 }
 
+// A stretch runs across listed parts when no part holds half of it and one
+// part ends inside it where the next starts; parts found in a table by
+// chance (overlapping, with gaps between) leave a picture alone.
+TEST(ListedChunks, StretchesThatRunAcrossParts) {
+    const std::vector<ListedChunk> tiled{{100, 600, true}, {600, 900, true}, {900, 1500, true}};
+    const std::vector<ListedChunk> scattered{
+        {100, 700, true}, {300, 1200, true}, {800, 1000, true}, {1300, 1400, true}};
+    struct Case {
+        const char* what;
+        const std::vector<ListedChunk>& chunks;
+        ByteOffset first;
+        ByteOffset end;
+        bool across;
+    };
+    for (const Case& c : {
+             Case{"over three parts", tiled, 450, 1150, true},
+             Case{"mostly in one", tiled, 150, 650, false},
+             Case{"inside one", tiled, 950, 1400, false},
+             Case{"parts with gaps between", scattered, 650, 1350, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(runs_across_listed_parts(c.chunks, c.first, c.end), c.across);
+    }
+}
+
 }  // namespace
