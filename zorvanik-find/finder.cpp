@@ -299,13 +299,13 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
     for (int index : used)
         used_set[static_cast<std::size_t>(index / 64)] |= std::uint64_t{1} << (index % 64);
     // (The stretch's ends are rough: a palette just before or after the
-    // picture may lie partly inside it.)
-    const ByteOffset inner_first = picture.header + rough_edge;
-    const ByteOffset inner_end = picture.end() - rough_edge;
+    // picture may lie partly inside it, up to a quarter of it at each end.)
+    const ByteOffset edge = std::min(rough_edge, picture.byte_count() / 4);
+    const ByteOffset inner_first = picture.header + edge;
+    const ByteOffset inner_end = picture.end() - edge;
     auto usable = [&](ByteOffset offset) {
         if (offset < 0 || offset + 2 * reach > size ||
-            overlaps(offset, offset + 2 * reach, inner_first, inner_end) ||
-            (offset <= picture.header && offset + 2 * reach >= picture.end())) {
+            overlaps(offset, offset + 2 * reach, inner_first, inner_end)) {
             return false;
         }
         return book.top_bits().clear(offset, used_set);

@@ -43,7 +43,7 @@ bool snap_to_fields_ending_at(FileBytes bytes, Candidate& picture, ByteOffset en
 // byte order, when they make a picture of `pixel_bytes` bytes a pixel that
 // ends exactly at `end`: a width from `smallest_width` to `largest_width`
 // and a height of at least `size_fields_lowest`. {0, 0} when none do.
-// (Four bytes that read so by chance are rare: about one place in five
+// (Four bytes that read so by chance are rare: about one place in two
 // million has a width in range and the one height that ends there.)
 struct FieldSize {
     int width_px = 0;
