@@ -1189,8 +1189,11 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
             choose_last_palette(bytes, top_bits, palettes, chunks, picture, choice);
             // The pixels before the header were told through the first
             // palette: through the one chosen last, a listed part's start
-            // may prove to be the picture's after all.
-            if (!listed_start && choice.offset != first_palette &&
+            // may prove to be the picture's after all. And the width of a
+            // picture that starts with a listed part is told again through
+            // it: through another picture's colours, the rows can line up
+            // at a wrong width that divides the part.
+            if (choice.offset != first_palette &&
                 starts_with_listed_chunk(bytes, chunks, widths, choice.offset, picture)) {
                 choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs),
                                                  packed_palette_at(bytes, choice.offset));

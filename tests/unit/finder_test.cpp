@@ -425,4 +425,62 @@ TEST(Finder, APaletteJustAfterAPictureIsItsOwnAndBoundsItsRows) {
     }
 }
 
+// A listed picture stretched sideways (each pixel four wide) whose palette
+// of fewer than 256 colours is a listed part of its own with another
+// picture's palette of all 256 before it: the first palette chosen is that
+// other one, and through it the rows line up at a wrong width that divides
+// the part. Through the picture's own palette, chosen last, its own width
+// is much the closest.
+TEST(Finder, AListedPicturesWidthIsToldAgainThroughThePaletteChosenLast) {
+    struct Case {
+        int width_px;
+        int height_px;
+        int colours;
+        std::uint32_t seed;
+    };
+    for (const Case& c : {Case{119, 24, 128, 1}, Case{97, 30, 104, 2}, Case{97, 30, 128, 2}}) {
+        SCOPED_TRACE("width " + std::to_string(c.width_px) + " colours " +
+                     std::to_string(c.colours));
+        const int narrow_width = (c.width_px + 3) / 4;
+        const Scene narrow = draw_scene(narrow_width, c.height_px, c.seed);
+        Scene scene{c.width_px, c.height_px, {}};
+        for (int y = 0; y < c.height_px; ++y) {
+            for (int x = 0; x < c.width_px; ++x)
+                scene.pixels.push_back(
+                    narrow.pixels[static_cast<std::size_t>(y * narrow_width + x / 4)]);
+        }
+        const Palette palette = palette_for(scene, c.colours, c.seed);
+        std::vector<std::uint8_t> words;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(c.colours); ++k) {
+            words.push_back(static_cast<std::uint8_t>(palette[k] >> 8));
+            words.push_back(static_cast<std::uint8_t>(palette[k] & 0xFF));
+        }
+        Builder file;
+        file.add_text("GAMEDATA");
+        const std::int64_t directory = file.size();
+        file.add_zeros(6 * 16);
+        const std::int64_t noise = file.size();
+        file.add_noise(1000, c.seed);
+        const std::int64_t other_palette =
+            file.add_palette(palette_for(draw_scene(80, 60, c.seed + 10), 256, c.seed + 10));
+        const std::int64_t palette_offset = file.size();
+        file.add_bytes(words);
+        const std::int64_t first_sound = file.size();
+        file.add_sound(1000, c.seed);
+        const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, c.colours));
+        const std::int64_t sound = file.size();
+        file.add_sound(3000, 7);
+        file.write_directory(directory,
+                             {{noise, other_palette},
+                              {other_palette, palette_offset},
+                              {palette_offset, first_sound},
+                              {first_sound, header},
+                              {header, sound},
+                              {sound, file.size()}},
+                             true);
+        expect_first(file.bytes(),
+                     {PictureKind::indexed, palette_offset, header, c.width_px, c.height_px});
+    }
+}
+
 }  // namespace
