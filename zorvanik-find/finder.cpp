@@ -48,8 +48,10 @@ constexpr double sound_or_noise = 0.35;
 // may be its start whatever the part's length.
 constexpr ByteOffset listed_reach_rows = 3;
 // Rows at another width that divides a listed part are the picture's when
-// they are closer than this share of the distance at the width found.
-constexpr double much_closer_rows = 0.7;
+// they are closer than this share of the distance at the width found. (A
+// picture shaded or dithered in lines is closer two rows apart than one and
+// is read at twice its width; at its own it is closer by only a quarter.)
+constexpr double much_closer_rows = 0.76;
 // Or this share, for a width neither within a few pixels nor a half or a
 // third of the width found: rows of a picture that change little line up
 // at many widths, nearly as well.

@@ -483,4 +483,30 @@ TEST(Finder, AListedPicturesWidthIsToldAgainThroughThePaletteChosenLast) {
     }
 }
 
+// A listed picture whose even and odd rows are shaded a level apart (as
+// interlaced or dithered in lines) is closer two rows apart than one, and
+// is first read at twice its width. Its rows at its own width, which
+// divides the listed part and is half the width found, are still clearly
+// closer four deep.
+TEST(Finder, ALineShadedListedPictureIsNotReadAtTwiceItsWidth) {
+    for (int width : {52, 60}) {
+        for (std::uint32_t seed : {3u, 4u}) {
+            SCOPED_TRACE("width " + std::to_string(width) + " seed " + std::to_string(seed));
+            Scene scene = draw_scene(width, 40, seed);
+            for (std::size_t k = 0; k < scene.pixels.size(); ++k) {
+                Colour& colour = scene.pixels[k];
+                const int shade = k / static_cast<std::size_t>(width) % 2 == 0 ? 1 : -1;
+                colour.red = std::clamp(colour.red + shade, 0, 31);
+                colour.green = std::clamp(colour.green + shade, 0, 31);
+                colour.blue = std::clamp(colour.blue + shade, 0, 31);
+            }
+            const Palette palette = palette_for(scene, 64, seed);
+            const ListedPicture file =
+                listed_picture(indexed_pixels(scene, palette, 64), palette, seed);
+            expect_first(file.bytes,
+                         {PictureKind::indexed, file.palette_offset, file.header, width, 40});
+        }
+    }
+}
+
 }  // namespace
