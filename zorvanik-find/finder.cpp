@@ -1223,24 +1223,36 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     if (region.period_bytes % 2 != 0 || region.period_bytes < 2 * smallest_width_px) return false;
     const ByteOffset window_end = region.last + settings.window_pixels;
     // The region's first window may reach back into other data, so a few
-    // set top bits at the high bytes' parity are allowed.
-    // (Two bytes a step, in a loop the compiler widens.)
-    long set[2] = {0, 0};
+    // set top bits at the high bytes' parity are allowed. When more of the
+    // stretch is other data than that, its last window alone, which the
+    // rows were seen to repeat in, tells the parity, and the stretch is
+    // taken to begin there (the rows are grown upwards from it anyway).
     const ByteOffset end = std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
-    long near = 0;
-    long far = 0;
-    ByteOffset pair = region.first;
-    for (; pair + 1 < end; pair += 2) {
-        near += bytes[static_cast<std::size_t>(pair)] >> 7;
-        far += bytes[static_cast<std::size_t>(pair + 1)] >> 7;
-    }
-    if (pair < end) near += bytes[static_cast<std::size_t>(pair)] >> 7;
-    set[region.first & 1] = near;
-    set[1 - (region.first & 1)] = far;
-    const long half = std::max<ByteOffset>(1, (end - region.first) / 2);
-    int parity = -1;
-    for (int side : {0, 1}) {
-        if (set[side] * 50 <= half && set[1 - side] * 10 >= half) parity = side;
+    auto parity_from = [&](ByteOffset from) {
+        // (Two bytes a step, in a loop the compiler widens.)
+        long set[2] = {0, 0};
+        long near = 0;
+        long far = 0;
+        ByteOffset pair = from;
+        for (; pair + 1 < end; pair += 2) {
+            near += bytes[static_cast<std::size_t>(pair)] >> 7;
+            far += bytes[static_cast<std::size_t>(pair + 1)] >> 7;
+        }
+        if (pair < end) near += bytes[static_cast<std::size_t>(pair)] >> 7;
+        set[from & 1] = near;
+        set[1 - (from & 1)] = far;
+        const long half = std::max<ByteOffset>(1, (end - from) / 2);
+        int found = -1;
+        for (int side : {0, 1}) {
+            if (set[side] * 50 <= half && set[1 - side] * 10 >= half) found = side;
+        }
+        return found;
+    };
+    ByteOffset start = region.first;
+    int parity = parity_from(start);
+    if (parity < 0 && region.last > region.first) {
+        start = region.last;
+        parity = parity_from(start);
     }
     if (parity < 0) return false;
 
@@ -1254,7 +1266,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
                                packed_of_word(word_at(bytes, static_cast<std::size_t>(b))));
     };
     RowMeasure measure_rows(2, distance_of);
-    const ByteOffset words_first = region.first + ((region.first - base) & 1);
+    const ByteOffset words_first = start + ((start - base) & 1);
     std::vector<WidthDistance> widths =
         widths_by_row_distance(words_first, words_end, width, measure_rows);
     // The bytes' period may be a fraction of the row's, or rows apart; the
@@ -1297,10 +1309,10 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         made.score = picture_score(made, fit, 0.8);
         return true;
     };
-    const RowSpan rows = find_row_span(row_bytes, grid, region.first, window_end, reach, rules);
+    const RowSpan rows = find_row_span(row_bytes, grid, start, window_end, reach, rules);
     bool made = picture_of_rows(rows, widths, picture);
     const ByteOffset grown_end = std::min<ByteOffset>(rows.end, bytes.size());
-    const bool grown = grown_end - rows.header > (words_end - region.first);
+    const bool grown = grown_end - rows.header > (words_end - start);
     const int remeasured = grown ? width_over_stretch(bytes, rows.header, grown_end, width,
                                                       Likeness::colour, measure_rows)
                                  : width;

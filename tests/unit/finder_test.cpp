@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "support/game_file.h"
 #include "zorvanik-find/listing.h"
@@ -505,6 +506,30 @@ TEST(Finder, ALineShadedListedPictureIsNotReadAtTwiceItsWidth) {
                 listed_picture(indexed_pixels(scene, palette, 64), palette, seed);
             expect_first(file.bytes,
                          {PictureKind::indexed, file.palette_offset, file.header, width, 40});
+        }
+    }
+}
+
+// A direct-colour picture just after a sound tone whose period is the
+// picture's row length in bytes: the first sample window that agrees on
+// that period lies in the sound, whose bytes at neither parity are the high
+// bytes of colour words, and the picture is told from the windows in it.
+TEST(Finder, DirectColourPictureAfterAToneOfItsRowLength) {
+    for (int tone_bytes : {816, 1000}) {
+        for (std::uint32_t seed : {1u, 8u}) {
+            SCOPED_TRACE("tone " + std::to_string(tone_bytes) + " seed " + std::to_string(seed));
+            const Scene scene = draw_scene(24, 86, seed);
+            Builder file;
+            file.add_text("Copyright notice and some words of a story that the game tells. ");
+            file.add_noise(9874, seed);
+            std::vector<std::uint8_t> tone;
+            for (int k = 0; k < tone_bytes; ++k)
+                tone.push_back(
+                    static_cast<std::uint8_t>(128 + 100 * std::sin(k * 3.14159265 / 24)));
+            file.add_bytes(tone);
+            const std::int64_t header = file.add_direct(direct_pixels(scene));
+            file.add_noise(3000, seed);
+            expect_first(file.bytes(), {PictureKind::direct, -1, header, 24, 86});
         }
     }
 }
