@@ -48,8 +48,10 @@ constexpr double sound_or_noise = 0.35;
 // may be its start whatever the part's length.
 constexpr ByteOffset listed_reach_rows = 3;
 // Rows at another width that divides a listed part are the picture's when
-// they are closer than this share of the distance at the width found.
-constexpr double much_closer_rows = 0.7;
+// they are closer than this share of the distance at the width found. (A
+// picture shaded or dithered in lines is closer two rows apart than one and
+// is read at twice its width; at its own it is closer by only a quarter.)
+constexpr double much_closer_rows = 0.76;
 // Or this share, for a width neither within a few pixels nor a half or a
 // third of the width found: rows of a picture that change little line up
 // at many widths, nearly as well.
@@ -1192,8 +1194,11 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
             choose_last_palette(bytes, top_bits, palettes, chunks, picture, choice);
             // The pixels before the header were told through the first
             // palette: through the one chosen last, a listed part's start
-            // may prove to be the picture's after all.
-            if (!listed_start && choice.offset != first_palette &&
+            // may prove to be the picture's after all. And the width of a
+            // picture that starts with a listed part is told again through
+            // it: through another picture's colours, the rows can line up
+            // at a wrong width that divides the part.
+            if (choice.offset != first_palette &&
                 starts_with_listed_chunk(bytes, chunks, widths, choice.offset, picture)) {
                 choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs),
                                                  packed_palette_at(bytes, choice.offset));
@@ -1221,24 +1226,36 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     if (region.period_bytes % 2 != 0 || region.period_bytes < 2 * smallest_width_px) return false;
     const ByteOffset window_end = region.last + settings.window_pixels;
     // The region's first window may reach back into other data, so a few
-    // set top bits at the high bytes' parity are allowed.
-    // (Two bytes a step, in a loop the compiler widens.)
-    long set[2] = {0, 0};
+    // set top bits at the high bytes' parity are allowed. When more of the
+    // stretch is other data than that, its last window alone, which the
+    // rows were seen to repeat in, tells the parity, and the stretch is
+    // taken to begin there (the rows are grown upwards from it anyway).
     const ByteOffset end = std::min<ByteOffset>(window_end + region.period_bytes, bytes.size());
-    long near = 0;
-    long far = 0;
-    ByteOffset pair = region.first;
-    for (; pair + 1 < end; pair += 2) {
-        near += bytes[static_cast<std::size_t>(pair)] >> 7;
-        far += bytes[static_cast<std::size_t>(pair + 1)] >> 7;
-    }
-    if (pair < end) near += bytes[static_cast<std::size_t>(pair)] >> 7;
-    set[region.first & 1] = near;
-    set[1 - (region.first & 1)] = far;
-    const long half = std::max<ByteOffset>(1, (end - region.first) / 2);
-    int parity = -1;
-    for (int side : {0, 1}) {
-        if (set[side] * 50 <= half && set[1 - side] * 10 >= half) parity = side;
+    auto parity_from = [&](ByteOffset from) {
+        // (Two bytes a step, in a loop the compiler widens.)
+        long set[2] = {0, 0};
+        long near = 0;
+        long far = 0;
+        ByteOffset pair = from;
+        for (; pair + 1 < end; pair += 2) {
+            near += bytes[static_cast<std::size_t>(pair)] >> 7;
+            far += bytes[static_cast<std::size_t>(pair + 1)] >> 7;
+        }
+        if (pair < end) near += bytes[static_cast<std::size_t>(pair)] >> 7;
+        set[from & 1] = near;
+        set[1 - (from & 1)] = far;
+        const long half = std::max<ByteOffset>(1, (end - from) / 2);
+        int found = -1;
+        for (int side : {0, 1}) {
+            if (set[side] * 50 <= half && set[1 - side] * 10 >= half) found = side;
+        }
+        return found;
+    };
+    ByteOffset start = region.first;
+    int parity = parity_from(start);
+    if (parity < 0 && region.last > region.first) {
+        start = region.last;
+        parity = parity_from(start);
     }
     if (parity < 0) return false;
 
@@ -1252,7 +1269,7 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
                                packed_of_word(word_at(bytes, static_cast<std::size_t>(b))));
     };
     RowMeasure measure_rows(2, distance_of);
-    const ByteOffset words_first = region.first + ((region.first - base) & 1);
+    const ByteOffset words_first = start + ((start - base) & 1);
     std::vector<WidthDistance> widths =
         widths_by_row_distance(words_first, words_end, width, measure_rows);
     // The bytes' period may be a fraction of the row's, or rows apart; the
@@ -1295,10 +1312,10 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
         made.score = picture_score(made, fit, 0.8);
         return true;
     };
-    const RowSpan rows = find_row_span(row_bytes, grid, region.first, window_end, reach, rules);
+    const RowSpan rows = find_row_span(row_bytes, grid, start, window_end, reach, rules);
     bool made = picture_of_rows(rows, widths, picture);
     const ByteOffset grown_end = std::min<ByteOffset>(rows.end, bytes.size());
-    const bool grown = grown_end - rows.header > (words_end - region.first);
+    const bool grown = grown_end - rows.header > (words_end - start);
     const int remeasured = grown ? width_over_stretch(bytes, rows.header, grown_end, width,
                                                       Likeness::colour, measure_rows)
                                  : width;

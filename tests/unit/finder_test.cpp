@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "support/game_file.h"
 #include "zorvanik-find/listing.h"
@@ -421,6 +422,114 @@ TEST(Finder, APaletteJustAfterAPictureIsItsOwnAndBoundsItsRows) {
             EXPECT_NE(listing.find(line.substr(0, line.rfind('\t'))), std::string::npos)
                 << line << "in\n"
                 << listing;
+        }
+    }
+}
+
+// A listed picture stretched sideways (each pixel four wide) whose palette
+// of fewer than 256 colours is a listed part of its own with another
+// picture's palette of all 256 before it: the first palette chosen is that
+// other one, and through it the rows line up at a wrong width that divides
+// the part. Through the picture's own palette, chosen last, its own width
+// is much the closest.
+TEST(Finder, AListedPicturesWidthIsToldAgainThroughThePaletteChosenLast) {
+    struct Case {
+        int width_px;
+        int height_px;
+        int colours;
+        std::uint32_t seed;
+    };
+    for (const Case& c : {Case{119, 24, 128, 1}, Case{97, 30, 104, 2}, Case{97, 30, 128, 2}}) {
+        SCOPED_TRACE("width " + std::to_string(c.width_px) + " colours " +
+                     std::to_string(c.colours));
+        const int narrow_width = (c.width_px + 3) / 4;
+        const Scene narrow = draw_scene(narrow_width, c.height_px, c.seed);
+        Scene scene{c.width_px, c.height_px, {}};
+        for (int y = 0; y < c.height_px; ++y) {
+            for (int x = 0; x < c.width_px; ++x)
+                scene.pixels.push_back(
+                    narrow.pixels[static_cast<std::size_t>(y * narrow_width + x / 4)]);
+        }
+        const Palette palette = palette_for(scene, c.colours, c.seed);
+        std::vector<std::uint8_t> words;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(c.colours); ++k) {
+            words.push_back(static_cast<std::uint8_t>(palette[k] >> 8));
+            words.push_back(static_cast<std::uint8_t>(palette[k] & 0xFF));
+        }
+        Builder file;
+        file.add_text("GAMEDATA");
+        const std::int64_t directory = file.size();
+        file.add_zeros(6 * 16);
+        const std::int64_t noise = file.size();
+        file.add_noise(1000, c.seed);
+        const std::int64_t other_palette =
+            file.add_palette(palette_for(draw_scene(80, 60, c.seed + 10), 256, c.seed + 10));
+        const std::int64_t palette_offset = file.size();
+        file.add_bytes(words);
+        const std::int64_t first_sound = file.size();
+        file.add_sound(1000, c.seed);
+        const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, c.colours));
+        const std::int64_t sound = file.size();
+        file.add_sound(3000, 7);
+        file.write_directory(directory,
+                             {{noise, other_palette},
+                              {other_palette, palette_offset},
+                              {palette_offset, first_sound},
+                              {first_sound, header},
+                              {header, sound},
+                              {sound, file.size()}},
+                             true);
+        expect_first(file.bytes(),
+                     {PictureKind::indexed, palette_offset, header, c.width_px, c.height_px});
+    }
+}
+
+// A listed picture whose even and odd rows are shaded a level apart (as
+// interlaced or dithered in lines) is closer two rows apart than one, and
+// is first read at twice its width. Its rows at its own width, which
+// divides the listed part and is half the width found, are still clearly
+// closer four deep.
+TEST(Finder, ALineShadedListedPictureIsNotReadAtTwiceItsWidth) {
+    for (int width : {52, 60}) {
+        for (std::uint32_t seed : {3u, 4u}) {
+            SCOPED_TRACE("width " + std::to_string(width) + " seed " + std::to_string(seed));
+            Scene scene = draw_scene(width, 40, seed);
+            for (std::size_t k = 0; k < scene.pixels.size(); ++k) {
+                Colour& colour = scene.pixels[k];
+                const int shade = k / static_cast<std::size_t>(width) % 2 == 0 ? 1 : -1;
+                colour.red = std::clamp(colour.red + shade, 0, 31);
+                colour.green = std::clamp(colour.green + shade, 0, 31);
+                colour.blue = std::clamp(colour.blue + shade, 0, 31);
+            }
+            const Palette palette = palette_for(scene, 64, seed);
+            const ListedPicture file =
+                listed_picture(indexed_pixels(scene, palette, 64), palette, seed);
+            expect_first(file.bytes,
+                         {PictureKind::indexed, file.palette_offset, file.header, width, 40});
+        }
+    }
+}
+
+// A direct-colour picture just after a sound tone whose period is the
+// picture's row length in bytes: the first sample window that agrees on
+// that period lies in the sound, whose bytes at neither parity are the high
+// bytes of colour words, and the picture is told from the windows in it.
+TEST(Finder, DirectColourPictureAfterAToneOfItsRowLength) {
+    for (int tone_bytes : {816, 1000}) {
+        for (std::uint32_t seed : {1u, 8u}) {
+            SCOPED_TRACE("tone " + std::to_string(tone_bytes) + " seed " + std::to_string(seed));
+            const Scene scene = draw_scene(24, 86, seed);
+            Builder file;
+            file.add_text("Copyright notice and some words of a story that the game tells. ");
+            file.add_noise(9874, seed);
+            std::vector<std::uint8_t> tone;
+            for (int k = 0; k < tone_bytes; ++k)
+                tone.push_back(
+                    static_cast<std::uint8_t>(128 + 100 * std::sin(k * 3.14159265 / 24)));
+            file.add_bytes(tone);
+            const std::int64_t header = file.add_direct(direct_pixels(scene));
+            file.add_noise(3000, seed);
+            expect_first(file.bytes(), {PictureKind::direct, -1, header, 24, 86});
         }
     }
 }
