@@ -78,6 +78,21 @@ bool holds_as_well(const Candidate& whole, const Candidate& piece) {
            whole.score >= nearly_as_good * piece.score;
 }
 
+// Whether a candidate holds a better, likely picture of another row length
+// inside it, with rows of its own before and after it: no picture holds
+// another, so its rows were read on across that picture from the data on
+// either side (a row length that smooth or banded data fits about as well
+// as any), and what it holds beyond that picture is left to the candidates
+// found there.
+bool reads_across(const Candidate& candidate, const Candidate& better) {
+    const ByteOffset row =
+        static_cast<ByteOffset>(candidate.width_px) * candidate.bytes_per_pixel();
+    const ByteOffset better_row =
+        static_cast<ByteOffset>(better.width_px) * better.bytes_per_pixel();
+    return better.score >= likely_score && row != better_row && better.header > candidate.header &&
+           better.end() < candidate.end();
+}
+
 }  // namespace
 
 std::vector<Candidate> one_line_a_picture(FileBytes bytes, const std::vector<Candidate>& ranked,
@@ -100,6 +115,10 @@ std::vector<Candidate> one_line_a_picture(FileBytes bytes, const std::vector<Can
                 if (shared <= 0) continue;
             }
             if (shared * 2 > candidate.byte_count()) {
+                shadowed = true;
+                break;
+            }
+            if (reads_across(candidate, better)) {
                 shadowed = true;
                 break;
             }

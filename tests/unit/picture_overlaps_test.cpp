@@ -42,6 +42,33 @@ TEST(PictureOverlaps, BetterCandidatesHideAndTrimOthers) {
                           indexed(0, 9000, 100, 10, 0.6)}));
 }
 
+// A candidate that holds a likely picture of another row length in its
+// middle was read on across it from the data on either side, and is
+// dropped; not when what it holds is unlikely, has its row length (read
+// through another palette), or only overlaps its start.
+TEST(PictureOverlaps, ACandidateReadAcrossALikelyPictureIsDropped) {
+    const std::vector<std::uint8_t> bytes(40000, 0);
+    const Candidate across = indexed(0, 11717, 22, 345, 0.45);  // 11717 to 19307
+    struct Case {
+        const char* what;
+        Candidate better;
+        bool dropped;
+    };
+    for (const Case& c : {Case{"likely, another width", indexed(0, 12644, 26, 79, 0.50), true},
+                          Case{"unlikely", indexed(0, 12644, 26, 79, 0.20), false},
+                          Case{"its row length", indexed(512, 12644, 22, 93, 0.50), false}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(listing_of(one_line_a_picture(bytes, {c.better, across}, smallest_height,
+                                                smallest_pixels)),
+                  c.dropped ? listing_of({c.better}) : listing_of({c.better, across}));
+    }
+    // At its start the better picture takes only the rows they share.
+    const Candidate at_start = indexed(0, 11000, 26, 79, 0.50);  // 11000 to 13054
+    EXPECT_EQ(
+        listing_of(one_line_a_picture(bytes, {at_start, across}, smallest_height, smallest_pixels)),
+        listing_of({at_start, indexed(0, 11717 + 61 * 22, 22, 284, 0.45)}));
+}
+
 // A better candidate found from a window inside a picture is a piece of
 // it: the whole, at the same width and palette and nearly as good, takes
 // its place (its rows may start at another column); not when it scores
