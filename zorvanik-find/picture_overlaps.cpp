@@ -12,6 +12,9 @@ namespace {
 constexpr int coherence_pairs = 192;
 // A candidate scoring at least this is a likely picture.
 constexpr double likely_score = 0.25;
+// A candidate that loses more than one in this many of its rows to better
+// ones is placed after the others.
+constexpr int cut_short_share = 8;
 
 // How clearly a candidate's rows line up over the whole rows of it that
 // lie in [first, end): the coherence of those rows alone.
@@ -78,12 +81,35 @@ bool holds_as_well(const Candidate& whole, const Candidate& piece) {
            whole.score >= nearly_as_good * piece.score;
 }
 
+// Whether a candidate holds a better, likely picture of another row length
+// inside it, with rows of its own before and after it: no picture holds
+// another, so its rows were read on across that picture from the data on
+// either side (a row length that smooth or banded data fits about as well
+// as any), and what it holds beyond that picture is left to the candidates
+// found there.
+bool reads_across(const Candidate& candidate, const Candidate& better) {
+    const ByteOffset row =
+        static_cast<ByteOffset>(candidate.width_px) * candidate.bytes_per_pixel();
+    const ByteOffset better_row =
+        static_cast<ByteOffset>(better.width_px) * better.bytes_per_pixel();
+    return better.score >= likely_score && row != better_row && better.header > candidate.header &&
+           better.end() < candidate.end();
+}
+
 }  // namespace
 
 std::vector<Candidate> one_line_a_picture(FileBytes bytes, const std::vector<Candidate>& ranked,
                                           int smallest_height_px, int smallest_picture_px) {
     std::vector<Candidate> kept;
-    for (Candidate candidate : ranked) {
+    // A candidate that better ones have taken many of its rows from was
+    // scored much over rows it no longer holds (colour words read on from
+    // a direct-colour picture into the indexed one before it score as the
+    // direct-colour picture does), and its score says little of what is
+    // left: it is placed again once all the others are, hides none of
+    // them, and is listed after them.
+    std::vector<Candidate> cut_short;
+    auto place = [&](Candidate candidate, bool first_time) {
+        const int ranked_height = candidate.height_px;
         bool shadowed = false;
         for (Candidate& better : kept) {
             ByteOffset shared =
@@ -103,6 +129,10 @@ std::vector<Candidate> one_line_a_picture(FileBytes bytes, const std::vector<Can
                 shadowed = true;
                 break;
             }
+            if (reads_across(candidate, better)) {
+                shadowed = true;
+                break;
+            }
             const ByteOffset row_bytes =
                 static_cast<ByteOffset>(candidate.width_px) * candidate.bytes_per_pixel();
             if (better.header <= candidate.header) {
@@ -117,9 +147,15 @@ std::vector<Candidate> one_line_a_picture(FileBytes bytes, const std::vector<Can
         }
         if (shadowed || candidate.height_px < smallest_height_px ||
             candidate.width_px * candidate.height_px < smallest_picture_px) {
-            continue;
+            return;
+        }
+        if (first_time && (ranked_height - candidate.height_px) * cut_short_share > ranked_height) {
+            cut_short.push_back(candidate);
+            return;
         }
         kept.push_back(candidate);
-    }
+    };
+    for (const Candidate& candidate : ranked) place(candidate, true);
+    for (const Candidate& candidate : cut_short) place(candidate, false);
     return kept;
 }

@@ -42,6 +42,59 @@ TEST(PictureOverlaps, BetterCandidatesHideAndTrimOthers) {
                           indexed(0, 9000, 100, 10, 0.6)}));
 }
 
+// A candidate that holds a likely picture of another row length in its
+// middle was read on across it from the data on either side, and is
+// dropped; not when what it holds is unlikely, has its row length (read
+// through another palette), or only overlaps its start.
+TEST(PictureOverlaps, ACandidateReadAcrossALikelyPictureIsDropped) {
+    const std::vector<std::uint8_t> bytes(40000, 0);
+    const Candidate across = indexed(0, 11717, 22, 345, 0.45);  // 11717 to 19307
+    struct Case {
+        const char* what;
+        Candidate better;
+        bool dropped;
+    };
+    for (const Case& c : {Case{"likely, another width", indexed(0, 12644, 26, 79, 0.50), true},
+                          Case{"unlikely", indexed(0, 12644, 26, 79, 0.20), false},
+                          Case{"its row length", indexed(512, 12644, 22, 93, 0.50), false}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(listing_of(one_line_a_picture(bytes, {c.better, across}, smallest_height,
+                                                smallest_pixels)),
+                  c.dropped ? listing_of({c.better}) : listing_of({c.better, across}));
+    }
+    // At its start the better picture takes only the rows they share.
+    const Candidate at_start = indexed(0, 11000, 26, 79, 0.50);  // 11000 to 13054
+    EXPECT_EQ(
+        listing_of(one_line_a_picture(bytes, {at_start, across}, smallest_height, smallest_pixels)),
+        listing_of({at_start, indexed(0, 11717 + 61 * 22, 22, 284, 0.45)}));
+}
+
+// Colour words read on from a direct-colour picture back over an indexed
+// one score as the direct-colour picture does: cut back to the rows before
+// that picture, they hide no candidate, and the indexed picture they hold
+// is listed; a candidate that loses only a few rows keeps its place.
+TEST(PictureOverlaps, ACandidateCutShortHidesNone) {
+    const std::vector<std::uint8_t> bytes(20000, 0);
+    const Candidate direct{PictureKind::direct, -1, 3584, 95, 22, 0.52};  // 3584 to 7764
+    const Candidate inside = indexed(55296, 512, 34, 61, 0.42);           // 512 to 2586
+    struct Case {
+        const char* what;
+        Candidate words;
+        std::vector<Candidate> kept;
+    };
+    const Candidate read_back{PictureKind::direct, -1, 220, 17, 190, 0.48};  // to 6680
+    const Candidate run_into{PictureKind::direct, -1, 1500, 17, 63, 0.48};   // to 3642
+    for (const Case& c : {Case{"most rows lost", read_back, {direct, inside}},
+                          Case{"two rows lost",
+                               run_into,
+                               {direct, {PictureKind::direct, -1, 1500, 17, 61, 0.48}}}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(listing_of(one_line_a_picture(bytes, {direct, c.words, inside}, smallest_height,
+                                                smallest_pixels)),
+                  listing_of(c.kept));
+    }
+}
+
 // A better candidate found from a window inside a picture is a piece of
 // it: the whole, at the same width and palette and nearly as good, takes
 // its place (its rows may start at another column); not when it scores

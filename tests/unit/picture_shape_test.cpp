@@ -24,4 +24,13 @@ TEST(ShapePlausibility, TablesReadAtTheirRecordSizeCountForLittle) {
     EXPECT_LT(shape_plausibility(indexed(8, 2000)), shape_plausibility(indexed(8, 1000)));
 }
 
+// A few rows line up at almost any row length by chance: a reading of
+// fewer than 8 rows counts for less, one of 8 keeps its score.
+TEST(ShapePlausibility, AReadingOfFewRowsCountsForLess) {
+    for (const Candidate& strip : {indexed(539, 4), indexed(320, 7), indexed(40, 5)})
+        EXPECT_LT(shape_plausibility(strip), 0.6) << strip.width_px << "x" << strip.height_px;
+    EXPECT_EQ(shape_plausibility(indexed(320, 8)), 1.0);
+    EXPECT_EQ(shape_plausibility(indexed(47, 44)), 1.0);
+}
+
 }  // namespace
