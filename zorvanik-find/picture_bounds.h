@@ -260,10 +260,11 @@ inline bool text_row(FileBytes bytes, const PixelGrid& grid, ByteOffset row) {
 // their neighbours are taken in (a sky of one colour repeats at every
 // period and shows no peak), past up to tolerated_unlike_rows unlike ones
 // in a row; past an unlike row, a flat one continues the picture only in a
-// value of its own. (While rows go on, they are asked two at a time: when
-// the upper one lines up and is no such flat row, the one between makes no
-// difference and is not asked; of a row that may be one, the row between
-// is asked first, as the cheaper question.)
+// value of its own, and an unlike flat row of a value not its own ends it.
+// (While rows go on, they are asked two at a time: when the upper one lines
+// up and neither it nor the one between may be such a flat row, the one
+// between makes no difference and is not asked; when one may be, the row
+// between is asked first, as the cheaper question.)
 template <typename Rules>
 ByteOffset first_row_grown(FileBytes bytes, const PixelGrid& grid, ByteOffset first,
                            ByteOffset last, const Rules& rules, double inside_rate) {
@@ -285,8 +286,13 @@ ByteOffset first_row_grown(FileBytes bytes, const PixelGrid& grid, ByteOffset fi
                 break;
             }
             if (continues(two_up)) {
-                if (may_be_flat(bytes, grid, two_up, rules) && !continues(one_up) &&
-                    foreign(two_up))
+                // (Padding that does not line up with the first row ends
+                // the picture whether the row above it is padding too or
+                // other data that lines up with the padding.)
+                const bool two_flat = may_be_flat(bytes, grid, two_up, rules);
+                const bool one_flat = may_be_flat(bytes, grid, one_up, rules);
+                if ((two_flat || one_flat) && !continues(one_up) &&
+                    ((two_flat && foreign(two_up)) || (one_flat && foreign(one_up))))
                     break;
                 first = two_up;
             } else if (continues(one_up)) {
