@@ -142,6 +142,24 @@ double row_rate(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Al
     return static_cast<double>(alike_count) / static_cast<double>(looked);
 }
 
+// Share of the pixels of the row from `row` (but its last) that are alike
+// the pixel to their right, from about a hundred of them spread over it;
+// those whose neighbour lies outside the file count as not alike.
+template <typename Alike>
+double row_side_rate(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Alike& alike) {
+    if (grid.period_px <= 1) return 0;
+    const ByteOffset size = static_cast<ByteOffset>(bytes.size());
+    const ByteOffset step = std::max(1, grid.period_px / 96);
+    int alike_count = 0;
+    int looked = 0;
+    for (ByteOffset k = 0; k + 1 < grid.period_px; k += step, ++looked) {
+        const ByteOffset at = grid.base + (row + k) * grid.pixel_bytes;
+        if (at >= 0 && at + 2 * grid.pixel_bytes <= size)
+            alike_count += alike(at, at + grid.pixel_bytes) ? 1 : 0;
+    }
+    return static_cast<double>(alike_count) / static_cast<double>(looked);
+}
+
 // Whether the row from `row` lines up with the next as a picture's rows
 // do: nearly all alike and many the same value (a flat stretch, perhaps
 // dithered), or more alike one row on
@@ -149,9 +167,15 @@ double row_rate(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Al
 // changing data such as sound are: by a little when the row is about as
 // alike as the picture's known rows, by a lot when it is not. A row with
 // more than a few bytes that cannot be pixels of the picture does not.
+// Growing the picture upwards (`upwards`), a row that lines up only by a
+// lot does so only when its pixels are at least as often alike the pixel
+// to their right as those of the row below it are: the bytes before a
+// picture (a palette's words, whose low bytes change slowly) can line up
+// with its first row by chance, but are seldom alike along themselves as
+// a picture's rows are.
 template <typename Rules>
 bool row_continues(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const Rules& rules,
-                   double inside_rate) {
+                   double inside_rate, bool upwards = false) {
     // The row's pixels before the floor, and then those ruled out one by
     // one (a loop the compiler widens).
     const ByteOffset period = grid.period_px;
@@ -176,7 +200,9 @@ bool row_continues(FileBytes bytes, const PixelGrid& grid, ByteOffset row, const
     skewed.period_px = grid.period_px + std::max(3, grid.period_px / 3);
     const double chance = row_rate(bytes, skewed, row, rules.alike);
     if (rate >= bar && rate >= chance + 0.05) return true;
-    return rate >= 0.15 && rate >= 1.5 * chance && rate >= chance + 0.1;
+    if (rate < 0.15 || rate < 1.5 * chance || rate < chance + 0.1) return false;
+    return !upwards || row_side_rate(bytes, grid, row, rules.alike) >=
+                           row_side_rate(bytes, grid, row + period, rules.alike);
 }
 
 // Whether the row from `row` is one value throughout that the pixels from
@@ -260,16 +286,17 @@ inline bool text_row(FileBytes bytes, const PixelGrid& grid, ByteOffset row) {
 // their neighbours are taken in (a sky of one colour repeats at every
 // period and shows no peak), past up to tolerated_unlike_rows unlike ones
 // in a row; past an unlike row, a flat one continues the picture only in a
-// value of its own. (While rows go on, they are asked two at a time: when
-// the upper one lines up and is no such flat row, the one between makes no
-// difference and is not asked; of a row that may be one, the row between
-// is asked first, as the cheaper question.)
+// value of its own, and an unlike flat row of a value not its own ends it.
+// (While rows go on, they are asked two at a time: when the upper one lines
+// up and neither it nor the one between may be such a flat row, the one
+// between makes no difference and is not asked; when one may be, the row
+// between is asked first, as the cheaper question.)
 template <typename Rules>
 ByteOffset first_row_grown(FileBytes bytes, const PixelGrid& grid, ByteOffset first,
                            ByteOffset last, const Rules& rules, double inside_rate) {
     const ByteOffset period = grid.period_px;
     auto continues = [&](ByteOffset row) {
-        return row_continues(bytes, grid, row, rules, inside_rate);
+        return row_continues(bytes, grid, row, rules, inside_rate, true);
     };
     auto foreign = [&](ByteOffset row) {
         return foreign_flat_row(bytes, grid, row, rules, first, last + period);
@@ -285,8 +312,13 @@ ByteOffset first_row_grown(FileBytes bytes, const PixelGrid& grid, ByteOffset fi
                 break;
             }
             if (continues(two_up)) {
-                if (may_be_flat(bytes, grid, two_up, rules) && !continues(one_up) &&
-                    foreign(two_up))
+                // (Padding that does not line up with the first row ends
+                // the picture whether the row above it is padding too or
+                // other data that lines up with the padding.)
+                const bool two_flat = may_be_flat(bytes, grid, two_up, rules);
+                const bool one_flat = may_be_flat(bytes, grid, one_up, rules);
+                if ((two_flat || one_flat) && !continues(one_up) &&
+                    ((two_flat && foreign(two_up)) || (one_flat && foreign(one_up))))
                     break;
                 first = two_up;
             } else if (continues(one_up)) {

@@ -79,6 +79,41 @@ TEST(Finder, ZeroPaddingBeforeAFlatTopIsNoPartOfThePicture) {
     expect_first(file.bytes(), {PictureKind::indexed, palette_offset, header, 176, 120});
 }
 
+// Zero padding of a row and a half between other data and a picture whose
+// top rows are not black: the padding's last whole row does not line up
+// with the picture's first, and the row above it (the other data's last
+// bytes and the padding's first) lines up only with the padding.
+TEST(Finder, PaddingAboveAPictureEndsItsRows) {
+    struct Case {
+        int width_px;
+        int height_px;
+        int padding;
+        std::uint32_t seed;
+    };
+    for (const Case& c : {Case{270, 53, 405, 4}, Case{176, 120, 270, 5}, Case{150, 90, 230, 7},
+                          Case{200, 70, 330, 3}}) {
+        SCOPED_TRACE("width " + std::to_string(c.width_px));
+        const Scene scene = draw_scene(c.width_px, c.height_px, c.seed);
+        // (Black first, which the picture does not use; the data before
+        // the padding is noise, every byte of it an index into the palette.)
+        const Palette colours = palette_for(scene, 255, c.seed);
+        Palette palette{};
+        std::copy(colours.begin(), colours.begin() + 255, palette.begin() + 1);
+        std::vector<std::uint8_t> pixels = indexed_pixels(scene, colours, 255);
+        for (std::uint8_t& pixel : pixels) ++pixel;
+        Builder file;
+        file.add_sound(5000, c.seed);
+        // (The picture where a sample window starts.)
+        file.add_noise(8192 - 5000 - c.padding, c.seed);
+        file.add_zeros(c.padding);
+        const std::int64_t header = file.add_indexed(pixels);
+        const std::int64_t palette_offset = file.add_palette(palette);
+        file.add_sound(3000, c.seed);
+        expect_first(file.bytes(),
+                     {PictureKind::indexed, palette_offset, header, c.width_px, c.height_px});
+    }
+}
+
 // Where the directory lists a picture, it starts where it is listed: after
 // zero padding when its first rows are flat in the colour of index 0 (the
 // rows cannot tell where it starts), in either byte order, when a width

@@ -211,6 +211,47 @@ TEST(PeriodScan, RowsGrownAroundTheStretch) {
     }
 }
 
+// Bytes before a picture that are alike the pixel a row below them at every
+// fourth place (a palette's slowly changing low bytes, say) but unlike one
+// another along the row line up with its first row by chance only: they
+// are no rows of it, wherever the rows of the stretch known begin (the row
+// just above the picture's first then holds some of its pixels).
+TEST(PeriodScan, RowsOfWordsBeforeAPictureAreNoneOfIt) {
+    constexpr int width = 32;
+    for (int shift : {17, 9, 25}) {
+        SCOPED_TRACE(shift);
+        Builder file;
+        file.add_noise(1000, 3);
+        const std::int64_t words = file.size();
+        file.add_noise(2 * width - shift, 4);
+        const std::int64_t top = file.size();
+        std::vector<std::uint8_t> rows(40 * width);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < width; ++x)
+                rows[static_cast<std::size_t>(y * width + x)] =
+                    static_cast<std::uint8_t>(20 + x / 2 + y);
+        }
+        file.add_bytes(rows);
+        file.add_noise(1000, 5);
+        std::vector<std::uint8_t> bytes = file.bytes();
+        for (std::int64_t at = top - 1; at >= words; --at) {
+            if (at % 4 == 0)
+                bytes[static_cast<std::size_t>(at)] = bytes[static_cast<std::size_t>(at + width)];
+        }
+        auto value = [&](std::int64_t at) { return bytes[static_cast<std::size_t>(at)]; };
+        auto alike = [&](std::int64_t a, std::int64_t b) {
+            return std::abs(value(a) - value(b)) <= 2;
+        };
+        auto same = [&](std::int64_t a, std::int64_t b) { return value(a) == value(b); };
+        const RowRules rules{alike, same, [](std::int64_t) { return true; }};
+        const std::int64_t stretch = top - shift + 10 * width;
+        const RowSpan span =
+            find_row_span(bytes, PixelGrid{0, 1, width}, stretch, stretch + 4 * width, 1280, rules);
+        EXPECT_EQ(span.header, top);
+        EXPECT_EQ(span.height_px, 40);
+    }
+}
+
 // A row with more than one pixel in 20 before the floor (the start of the
 // listed part a picture is sought in) does not continue the picture; one
 // with fewer does. Pixels of two bytes count as before the floor when their
