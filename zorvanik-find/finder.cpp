@@ -103,8 +103,13 @@ constexpr std::size_t refined_candidates = 8;
 constexpr double bounding_palette = 0.55;
 constexpr ByteOffset palette_slack = 16;
 // A palette at least this plausible that a picture is first drawn through
-// bounds its rows where it lies after them.
+// bounds its rows where it lies after them; and where it lies before them,
+// when it has at most this many colours (a palette of many, a few entries
+// off, can reach into the picture's first rows).
 constexpr double bounding_own_palette = 0.3;
+constexpr int bounding_colours = 64;
+// Two words that repeat this close end a palette's colours.
+constexpr int repeats_apart = 8;
 // The black entries this many bytes either side of the palette chosen are
 // tried as its start too.
 constexpr ByteOffset black_reach = 16;
@@ -136,6 +141,8 @@ struct PaletteChoice {
     // palette's colours when they are more: bytes above it are no pixels of
     // it.
     int entries_used = 256;
+    // One more than the largest index the picture was seen to use.
+    int reach = 256;
 };
 
 double choice_value(const Fit& fit, double plausibility) {
@@ -154,6 +161,25 @@ int colour_entries(FileBytes bytes, ByteOffset offset) {
         if (word_at(bytes, at) != 0) last_set = entries + 1;
     }
     return last_set;
+}
+
+// colour_entries of a palette right before a picture of small indices,
+// whose words have bit 15 clear too: its colours end where the words
+// begin to repeat as a picture's do (two repeats a few words apart).
+int entries_before_repeats(FileBytes bytes, ByteOffset offset) {
+    const int colours = colour_entries(bytes, offset);
+    std::array<std::uint16_t, 256> words{};
+    int first_repeat = -1;
+    for (int entry = 0; entry < colours; ++entry) {
+        const std::uint16_t word =
+            word_at(bytes, static_cast<std::size_t>(offset) + 2 * static_cast<std::size_t>(entry));
+        words[static_cast<std::size_t>(entry)] = word;
+        if (std::find(words.begin(), words.begin() + entry, word) == words.begin() + entry)
+            continue;
+        if (first_repeat >= 0 && entry - first_repeat < repeats_apart) return first_repeat;
+        first_repeat = entry;
+    }
+    return colours;
 }
 
 // The palette candidates with what every picture asks of them, worked out
@@ -486,7 +512,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         if (value > best_value) {
             best_value = value;
             best = {candidate.offset, fit, plausibility,
-                    std::max(reach, colour_entries(bytes, candidate.offset))};
+                    std::max(reach, colour_entries(bytes, candidate.offset)), reach};
         }
     }
     return best;
@@ -1099,7 +1125,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     ByteOffset row_end =
         std::clamp<ByteOffset>(within == nullptr ? high : std::min(high, within->end), 0,
                                static_cast<ByteOffset>(bytes.size()));
-    const ByteOffset floor = within == nullptr ? low : std::max(low, within->first);
+    ByteOffset floor = within == nullptr ? low : std::max(low, within->first);
     int width =
         best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
@@ -1132,6 +1158,18 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                                choice.offset - region.first > stretch_end - choice.offset &&
                                choice.offset < row_end;
     if (palette_after) row_end = choice.offset;
+    // One of few colours that lies in the stretch's first half, or before
+    // it, does so where they lie before it: the picture starts no sooner
+    // than after the entries it uses. (Its words run on into the picture's:
+    // they are colours up to where they begin to repeat.)
+    const ByteOffset used_end = choice.offset + 2 * static_cast<ByteOffset>(choice.reach);
+    const bool palette_before =
+        choice.plausibility >= bounding_own_palette && choice.reach <= bounding_colours &&
+        choice.offset - region.first <= stretch_end - choice.offset && used_end > floor;
+    if (palette_before) {
+        floor = used_end;
+        choice.entries_used = std::max(choice.reach, entries_before_repeats(bytes, choice.offset));
+    }
     const FileBytes row_bytes = bytes.first(static_cast<std::size_t>(row_end));
 
     // The width and the rows once more, now by colour: neighbouring indices
@@ -1195,6 +1233,26 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                         : picture.header != by_colour.header
                             ? static_cast<int>((by_colour.end - picture.header) / picture.width_px)
                             : by_colour.height_px;
+    // Rows that start a few bytes after that palette's entries start right
+    // after its last colour: at the first word after which every byte up to
+    // the rows could be a pixel (the rows' first pixels can be unlike those
+    // below them, a bright corner).
+    if (palette_before && picture.header > floor && picture.header - floor <= fine_reach_px) {
+        auto pixels_from = [&](ByteOffset start) {
+            for (ByteOffset at = start; at < picture.header; ++at) {
+                if (bytes[static_cast<std::size_t>(at)] >= choice.reach) return false;
+            }
+            return true;
+        };
+        ByteOffset start = floor;
+        while (start < picture.header && !pixels_from(start)) start += 2;
+        const ByteOffset row = picture.width_px;
+        const ByteOffset rows = (by_colour.end - start + row / 2) / row;
+        if (start < picture.header && rows >= smallest_height_px) {
+            picture.header = start;
+            picture.height_px = static_cast<int>(rows);
+        }
+    }
     // Rows that run on up to that palette, or to less than a row before it
     // (a last row unlike what lies below it), end where it starts, to the
     // byte: the start is whole rows before it.

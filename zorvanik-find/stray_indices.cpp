@@ -17,7 +17,8 @@ std::size_t own_indices(const std::array<long, 256>& uses, const std::vector<int
     for (std::size_t k = 0; k < used.size(); ++k) all += count_of(k);
     // The most any index from each place on is seen.
     std::vector<long> most_from(used.size() + 1, 0);
-    for (std::size_t k = used.size(); k-- > 0;) most_from[k] = std::max(most_from[k + 1], count_of(k));
+    for (std::size_t k = used.size(); k-- > 0;)
+        most_from[k] = std::max(most_from[k + 1], count_of(k));
     long own = 0;
     for (std::size_t k = 1; k + fewest_strays <= used.size(); ++k) {
         own += count_of(k - 1);
