@@ -1158,10 +1158,10 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                                choice.offset - region.first > stretch_end - choice.offset &&
                                choice.offset < row_end;
     if (palette_after) row_end = choice.offset;
-    // One of few colours that lies in the stretch's first half, or before
-    // it, does so where they lie before it: the picture starts no sooner
-    // than after the entries it uses. (Its words run on into the picture's:
-    // they are colours up to where they begin to repeat.)
+    // And one of few colours in the stretch's first half, or before it,
+    // bounds them from below: the picture starts no sooner than after the
+    // entries it uses. (Its words run on into the picture's, whose bit 15 is
+    // clear too: its colours end where the words begin to repeat.)
     const ByteOffset used_end = choice.offset + 2 * static_cast<ByteOffset>(choice.reach);
     const bool palette_before =
         choice.plausibility >= bounding_own_palette && choice.reach <= bounding_colours &&
