@@ -22,6 +22,7 @@
 #include "zorvanik-find/record_table.h"
 #include "zorvanik-find/shade_ramp.h"
 #include "zorvanik-find/size_fields.h"
+#include "zorvanik-find/stray_indices.h"
 #include "zorvanik-find/top_bit_map.h"
 #include "zorvanik-find/written_text.h"
 
@@ -51,7 +52,7 @@ constexpr ByteOffset listed_reach_rows = 3;
 // they are closer than this share of the distance at the width found. (A
 // picture shaded or dithered in lines is closer two rows apart than one and
 // is read at twice its width; at its own it is closer by only a quarter.)
-constexpr double much_closer_rows = 0.76;
+constexpr double much_closer_rows = 0.745;
 // Or this share, for a width neither within a few pixels nor a half or a
 // third of the width found: rows of a picture that change little line up
 // at many widths, nearly as well.
@@ -95,6 +96,8 @@ constexpr double worth_a_closer_look = 0.2;
 constexpr ByteOffset place_sweep = 4;
 constexpr ByteOffset nearby_bytes = 1024;
 constexpr std::size_t swept_candidates = 32;
+// The most plausible of them, each tried at its best start of its own.
+constexpr std::size_t refined_candidates = 8;
 // What it costs a candidate to run across the parts that the file's
 // directory lists.
 constexpr double across_parts = 0.5;
@@ -104,6 +107,14 @@ constexpr double across_parts = 0.5;
 // this many bytes.
 constexpr double bounding_palette = 0.55;
 constexpr ByteOffset palette_slack = 16;
+// A palette at least this plausible that a picture is first drawn through
+// bounds its rows where it lies after them; and where it lies before them,
+// when it has at most this many colours (a palette of many, a few entries
+// off, can reach into the picture's first rows).
+constexpr double bounding_own_palette = 0.3;
+constexpr int bounding_colours = 64;
+// Two words that repeat this close end a palette's colours.
+constexpr int repeats_apart = 8;
 // The black entries this many bytes either side of the palette chosen are
 // tried as its start too.
 constexpr ByteOffset black_reach = 16;
@@ -131,9 +142,12 @@ struct PaletteChoice {
     ByteOffset offset = -1;
     Fit fit;
     double plausibility = 0;
-    // One more than the largest index the picture was seen to use: bytes
-    // above it are no pixels of it.
+    // One more than the largest index the picture was seen to use, or the
+    // palette's colours when they are more: bytes above it are no pixels of
+    // it.
     int entries_used = 256;
+    // One more than the largest index the picture was seen to use.
+    int reach = 256;
 };
 
 double choice_value(const Fit& fit, double plausibility) {
@@ -152,6 +166,25 @@ int colour_entries(FileBytes bytes, ByteOffset offset) {
         if (word_at(bytes, at) != 0) last_set = entries + 1;
     }
     return last_set;
+}
+
+// colour_entries of a palette right before a picture of small indices,
+// whose words have bit 15 clear too: its colours end where the words
+// begin to repeat as a picture's do (two repeats a few words apart).
+int entries_before_repeats(FileBytes bytes, ByteOffset offset) {
+    const int colours = colour_entries(bytes, offset);
+    std::array<std::uint16_t, 256> words{};
+    int first_repeat = -1;
+    for (int entry = 0; entry < colours; ++entry) {
+        const std::uint16_t word =
+            word_at(bytes, static_cast<std::size_t>(offset) + 2 * static_cast<std::size_t>(entry));
+        words[static_cast<std::size_t>(entry)] = word;
+        if (std::find(words.begin(), words.begin() + entry, word) == words.begin() + entry)
+            continue;
+        if (first_repeat >= 0 && entry - first_repeat < repeats_apart) return first_repeat;
+        first_repeat = entry;
+    }
+    return colours;
 }
 
 // The palette candidates with what every picture asks of them, worked out
@@ -261,14 +294,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
                              Effort effort, ByteOffset rough_edge) {
     // The pairs are picked at random, so the first of them are a smaller
     // sample of the same kind.
-    const PixelPairs& sample = sample_pixel_pairs(bytes, picture, full_pairs);
-    // (All the pairs are fitted through a few palettes only, one by one.)
-    const std::vector<PairTally> tallies =
-        tallies_of(sample, {screen_pairs, first_pairs, quick_pairs});
-    const PairTally& screen = tallies[0];
-    const PairTally& first = tallies[1];
-    const PairTally& quick = tallies[2];
-    const PixelPairs& full = sample;
+    const PixelPairs& all_pairs = sample_pixel_pairs(bytes, picture, full_pairs);
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     // The entries that the picture really uses (a stray byte or two aside):
     // each must be a colour word with bit 15 clear, and a real palette
@@ -296,10 +322,40 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         if (uses[index] >= std::max<long>(2, seen / 20000)) used.push_back(index);
     }
     if (used.empty()) return {};
+    // (Of a picture of few colours, the stray bytes at the stretch's rough
+    // ends are no indices of it.)
+    const std::size_t own = own_indices(uses, used);
+    const bool strays = own < used.size();
+    used.resize(own);
     const int reach = used.back() + 1;
     EntrySet used_set{};
     for (int index : used)
         used_set[static_cast<std::size_t>(index / 64)] |= std::uint64_t{1} << (index % 64);
+    // The pairs of stray bytes are no neighbours in the picture, and through
+    // its own palette (a few colours, then other words) far apart: they are
+    // left out.
+    PixelPairs own_pairs;
+    if (strays) {
+        auto own_index = [&](std::uint16_t value) {
+            const auto index = static_cast<std::size_t>(value & 255);
+            return (used_set[index / 64] >> (index % 64) & 1) != 0;
+        };
+        for (auto kind : {&PixelPairs::across, &PixelPairs::down, &PixelPairs::random}) {
+            for (const PixelPair& pair : all_pairs.*kind) {
+                if (own_index(pair.first) && own_index(pair.second))
+                    (own_pairs.*kind).push_back(pair);
+            }
+        }
+        own_pairs.entries_used = all_pairs.entries_used;
+    }
+    const PixelPairs& sample = strays ? own_pairs : all_pairs;
+    // (All the pairs are fitted through a few palettes only, one by one.)
+    const std::vector<PairTally> tallies =
+        tallies_of(sample, {screen_pairs, first_pairs, quick_pairs});
+    const PairTally& screen = tallies[0];
+    const PairTally& first = tallies[1];
+    const PairTally& quick = tallies[2];
+    const PixelPairs& full = sample;
     // (The stretch's ends are rough: a palette just before or after the
     // picture may lie partly inside it, up to a quarter of it at each end.)
     const ByteOffset edge = std::min(rough_edge, picture.byte_count() / 4);
@@ -461,7 +517,7 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         if (value > best_value) {
             best_value = value;
             best = {candidate.offset, fit, plausibility,
-                    std::max(reach, colour_entries(bytes, candidate.offset))};
+                    std::max(reach, colour_entries(bytes, candidate.offset)), reach};
         }
     }
     return best;
@@ -956,10 +1012,22 @@ void choose_last_palette(FileBytes bytes, const TopBitMap& top_bits, const Palet
     std::vector<ByteOffset> offsets{choice.offset, choice.offset - 2, choice.offset + 2};
     const PaletteMatch wide = judge.best_among(top_bits, palette_places(palettes, picture));
     if (wide.offset >= 0) offsets.push_back(wide.offset);
+    // The best of those by how natural the picture looks can be a place
+    // whose words only happen to suit it (a ramp, another picture's colours),
+    // where the few most plausible palettes would win once their own look
+    // counts: each of them is tried too, at the start that suits it best.
+    const std::vector<PaletteCandidate>& book = palettes.candidates();
+    for (std::size_t k = 0; k < std::min(book.size(), refined_candidates); ++k) {
+        std::vector<ByteOffset> around;
+        for (ByteOffset offset = book[k].offset - place_sweep;
+             offset <= book[k].offset + place_sweep; ++offset)
+            around.push_back(offset);
+        const ByteOffset own = judge.likeliest_among(top_bits, around);
+        if (own >= 0 && own != wide.offset) offsets.push_back(own);
+    }
     // The best of those by the picture alone may lose to one that ends
     // where its indices do, once that counts: those are tried too, in a
     // file that lists no parts (where it does, its parts' starts are).
-    const std::vector<PaletteCandidate>& book = palettes.candidates();
     const std::size_t ending = chunks.empty() ? std::min(book.size(), swept_candidates) : 0;
     for (std::size_t k = 0; k < ending; ++k) {
         for (ByteOffset offset = book[k].offset - place_sweep;
@@ -1059,10 +1127,10 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // given, and takes no pixel before the floor.)
     const ByteOffset window_end = region.last + settings.window_pixels;
     const auto [low, high] = palettes.bounds_around(region.first, window_end, bytes.size());
-    const FileBytes row_bytes = bytes.first(static_cast<std::size_t>(
+    ByteOffset row_end =
         std::clamp<ByteOffset>(within == nullptr ? high : std::min(high, within->end), 0,
-                               static_cast<ByteOffset>(bytes.size()))));
-    const ByteOffset floor = within == nullptr ? low : std::max(low, within->first);
+                               static_cast<ByteOffset>(bytes.size()));
+    ByteOffset floor = within == nullptr ? low : std::max(low, within->first);
     int width =
         best_period_over(bytes, region.first, window_end + region.period_bytes, Likeness::index, 8);
     const ByteOffset reach = settings.window_stride_bytes + settings.window_pixels;
@@ -1087,6 +1155,27 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         choose_palette(bytes, picture, palettes, region.windows > 1 ? Effort::full : Effort::brief,
                        settings.window_pixels + region.period_bytes);
     if (choice.offset < 0) return false;
+    // No picture holds the palette it is drawn through: a likely one that
+    // lies after the stretch's first half (in its rough end, or beyond it)
+    // bounds the rows there.
+    const ByteOffset stretch_end = window_end + region.period_bytes;
+    const bool palette_after = choice.plausibility >= bounding_own_palette &&
+                               choice.offset - region.first > stretch_end - choice.offset &&
+                               choice.offset < row_end;
+    if (palette_after) row_end = choice.offset;
+    // And one of few colours in the stretch's first half, or before it,
+    // bounds them from below: the picture starts no sooner than after the
+    // entries it uses. (Its words run on into the picture's, whose bit 15 is
+    // clear too: its colours end where the words begin to repeat.)
+    const ByteOffset used_end = choice.offset + 2 * static_cast<ByteOffset>(choice.reach);
+    const bool palette_before =
+        choice.plausibility >= bounding_own_palette && choice.reach <= bounding_colours &&
+        choice.offset - region.first <= stretch_end - choice.offset && used_end > floor;
+    if (palette_before) {
+        floor = used_end;
+        choice.entries_used = std::max(choice.reach, entries_before_repeats(bytes, choice.offset));
+    }
+    const FileBytes row_bytes = bytes.first(static_cast<std::size_t>(row_end));
 
     // The width and the rows once more, now by colour: neighbouring indices
     // need not be like colours, and unlike indices may be.
@@ -1149,6 +1238,39 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                         : picture.header != by_colour.header
                             ? static_cast<int>((by_colour.end - picture.header) / picture.width_px)
                             : by_colour.height_px;
+    // Rows that start a few bytes after that palette's entries start right
+    // after its last colour: at the first word after which every byte up to
+    // the rows could be a pixel (the rows' first pixels can be unlike those
+    // below them, a bright corner).
+    if (palette_before && picture.header > floor && picture.header - floor <= fine_reach_px) {
+        auto pixels_from = [&](ByteOffset start) {
+            for (ByteOffset at = start; at < picture.header; ++at) {
+                if (bytes[static_cast<std::size_t>(at)] >= choice.reach) return false;
+            }
+            return true;
+        };
+        ByteOffset start = floor;
+        while (start < picture.header && !pixels_from(start)) start += 2;
+        const ByteOffset row = picture.width_px;
+        const ByteOffset rows = (by_colour.end - start + row / 2) / row;
+        if (start < picture.header && rows >= smallest_height_px) {
+            picture.header = start;
+            picture.height_px = static_cast<int>(rows);
+        }
+    }
+    // Rows that run on up to that palette, or to less than a row before it
+    // (a last row unlike what lies below it), end where it starts, to the
+    // byte: the start is whole rows before it.
+    if (palette_after && by_colour.end >= choice.offset - picture.width_px - fine_reach_px) {
+        const ByteOffset row = picture.width_px;
+        const ByteOffset rows = (choice.offset - by_colour.header + row / 2) / row;
+        const ByteOffset start = choice.offset - rows * row;
+        if (std::abs(start - by_colour.header) <= fine_reach_px && start >= floor &&
+            rows >= smallest_height_px) {
+            picture.header = start;
+            picture.height_px = static_cast<int>(rows);
+        }
+    }
     // Where the directory lists the picture's start, that is where it
     // starts: width and height fields found near it are another part's.
     const bool listed_start =

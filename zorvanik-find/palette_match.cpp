@@ -16,8 +16,11 @@
 
 namespace {
 
-// A picture may leave this many of its palette's last colours unused.
+// A picture may leave this many of its palette's last colours unused; or
+// this many, when other data follows them (its words may be colours by
+// chance, but seldom many in a row).
 constexpr int unused_colours = 16;
+constexpr int unused_before_other_data = 4;
 
 constexpr int screen_pairs = 40;
 constexpr int far_pair_count = 2048;
@@ -478,8 +481,8 @@ std::optional<PaletteMatch> PaletteJudge::fit(
 
 int PaletteJudge::entries_used() const { return indices_->values.reach; }
 
-PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
-                                      std::vector<ByteOffset> places) const {
+std::vector<PaletteJudge::Screened> PaletteJudge::screened_among(
+    const TopBitMap& top_bits, std::vector<ByteOffset> places) const {
     const PictureIndices& indices = indices_->values;
     if (indices.used.size() < 2) return {};
     const int reach = indices.reach;
@@ -501,10 +504,6 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
     // (Places given in file order need no sorting.)
     if (!std::is_sorted(usable.begin(), usable.end())) std::sort(usable.begin(), usable.end());
     usable.erase(std::unique(usable.begin(), usable.end()), usable.end());
-    struct Screened {
-        double value;
-        ByteOffset offset;
-    };
     std::vector<Screened> screened;
     screened.reserve(usable.size());
     const std::vector<std::uint8_t>& entries = indices.screen_entries;
@@ -555,6 +554,12 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
         }
         from = to;
     }
+    return screened;
+}
+
+PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
+                                      std::vector<ByteOffset> places) const {
+    std::vector<Screened> screened = screened_among(top_bits, std::move(places));
     if (screened.empty()) return {};
     const std::size_t kept = std::min(finalists, screened.size());
     std::partial_sort(screened.begin(), screened.begin() + static_cast<std::ptrdiff_t>(kept),
@@ -572,6 +577,15 @@ PaletteMatch PaletteJudge::best_among(const TopBitMap& top_bits,
     return best;
 }
 
+ByteOffset PaletteJudge::likeliest_among(const TopBitMap& top_bits,
+                                         std::vector<ByteOffset> places) const {
+    const std::vector<Screened> screened = screened_among(top_bits, std::move(places));
+    if (screened.empty()) return -1;
+    return std::max_element(screened.begin(), screened.end(),
+                            [](const Screened& a, const Screened& b) { return a.value < b.value; })
+        ->offset;
+}
+
 bool palette_ends_with_range(FileBytes bytes, const std::vector<ListedChunk>& chunks,
                              ByteOffset offset, int entries_used) {
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
@@ -587,6 +601,10 @@ bool palette_ends_with_range(FileBytes bytes, const std::vector<ListedChunk>& ch
     for (int unused = 0; unused <= unused_colours && entries_used + unused <= 256; ++unused) {
         const ByteOffset colours_end = range_end + 2 * unused;
         if (colours_end >= size || colours_end == part_end) return true;
+        // (Or a word that is no colour: other data follows the colours.)
+        if (unused <= unused_before_other_data &&
+            bytes[static_cast<std::size_t>(colours_end)] >= 0x80)
+            return true;
         const ByteOffset rest_end = std::min({size, palette_end, colours_end + 16});
         bool none = true;
         for (ByteOffset at = colours_end; at + 1 < rest_end && none; at += 2)

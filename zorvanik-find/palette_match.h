@@ -59,7 +59,21 @@ class PaletteJudge {
     // in file order are taken as they are; others are sorted first.)
     PaletteMatch best_among(const TopBitMap& top_bits, std::vector<ByteOffset> places) const;
 
+    // Of those of `places` whose words can hold the picture, the one
+    // through which the small sample of its pixels looks most natural; -1
+    // when none can.
+    ByteOffset likeliest_among(const TopBitMap& top_bits, std::vector<ByteOffset> places) const;
+
   private:
+    struct Screened {
+        double value;
+        ByteOffset offset;
+    };
+    // The places that can hold the picture, each once, with the small
+    // sample's look through each.
+    std::vector<Screened> screened_among(const TopBitMap& top_bits,
+                                         std::vector<ByteOffset> places) const;
+
     std::optional<PaletteMatch> fit(ByteOffset offset,
                                     const std::function<bool(const PaletteMatch&)>* loses) const;
 
@@ -72,9 +86,10 @@ class PaletteJudge {
 // Whether the palette at `offset` ends where a picture's range of indices
 // does: its last used entry is a colour, and the words after it, or after
 // up to 16 more colours that the picture happens not to use, are none (0
-// words, the unused rest of a palette of fewer colours), or the part of
-// `chunks` (in file order) that the palette starts ends there, or the file
-// does. A palette of about as many
+// words, the unused rest of a palette of fewer colours), or the word after
+// it or after up to 4 more is no colour (bit 15 set: other data follows),
+// or the part of `chunks` (in file order) that the palette starts ends
+// there, or the file does. A palette of about as many
 // colours as the picture uses is likelier its own than one that goes on (a
 // longer ramp, or the same palette read a few entries on, whose last
 // entries are that 0 rest).

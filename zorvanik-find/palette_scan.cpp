@@ -374,6 +374,75 @@ class RunScan {
     std::vector<std::size_t> tops_;
 };
 
+// What a palette at one end of a run of clear words is told by: the words
+// it may span, and those beyond it, which must repeat as a picture's do.
+constexpr int fewest_run_end_entries = 8;
+constexpr int words_beyond = 32;
+constexpr int repeats_apart = 8;
+
+// Words seen, marked with the count in which each was last seen: none
+// needs clearing after a count.
+class SeenWords {
+  public:
+    SeenWords() : seen_in_(65536, 0) {}
+    void start() {
+        if (++marking_ == 0) {
+            std::fill(seen_in_.begin(), seen_in_.end(), 0);
+            marking_ = 1;
+        }
+    }
+    // Whether `word` was seen since start, and it is now.
+    bool seen(std::uint16_t word) {
+        const bool before = seen_in_[word] == marking_;
+        seen_in_[word] = marking_;
+        return before;
+    }
+
+  private:
+    std::vector<std::uint32_t> seen_in_;
+    std::uint32_t marking_ = 0;
+};
+
+// The palette of fewer colours at one end of a run of clear words `length`
+// long, offered when the run goes on in words that repeat: a picture of
+// small indices reads as clear words too (both its bytes below 128), so a
+// palette just before or after one is no run of its own, but starts or
+// ends where the run does. Its words are those from the run's first word
+// on (`direction` 1, `first` that word) or up to its last (`direction` -1,
+// `first` the last word) until they start to repeat: the picture's words
+// beyond them repeat often. (A colour may come twice in a palette; two
+// repeats within a few words end it. The picture's first few words may
+// differ from all before them and are taken in: the palette is offered a
+// few entries longer than it is, and the choice of a picture's palette
+// looks around it for where it starts.)
+template <typename Offer>
+void offer_run_end(FileBytes bytes, ByteOffset first, ByteOffset length, int direction, int parity,
+                   SeenWords& seen, Offer&& offer) {
+    const auto most =
+        static_cast<int>(std::min<ByteOffset>(full_palette - 1, length - words_beyond));
+    if (most < fewest_run_end_entries) return;
+    auto word = [&](int entry) {
+        return word_at(bytes, static_cast<std::size_t>(parity + 2 * (first + direction * entry)));
+    };
+    seen.start();
+    int entries = 0;
+    int first_repeat = -1;
+    for (; entries < most; ++entries) {
+        if (!seen.seen(word(entries))) continue;
+        if (first_repeat >= 0 && entries - first_repeat < repeats_apart) break;
+        first_repeat = entries;
+    }
+    if (entries < most) entries = first_repeat;
+    if (entries < fewest_run_end_entries) return;
+    seen.start();
+    int repeated = 0;
+    for (int k = 0; k < words_beyond; ++k) repeated += seen.seen(word(entries + k)) ? 1 : 0;
+    if (2 * repeated < words_beyond) return;
+    const ByteOffset start = direction > 0 ? first : first - (entries - 1);
+    const double score = palette_plausibility(measure_palette(bytes, parity + 2 * start, entries));
+    if (score > least_offered) offer(Scored{score, parity + 2 * start, entries});
+}
+
 }  // namespace
 
 PaletteTraits measure_palette(FileBytes bytes, ByteOffset offset, int entries) {
@@ -547,6 +616,7 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, const Top
     const ByteOffset size = static_cast<ByteOffset>(bytes.size());
     std::vector<std::uint16_t> counts(65536, 0);
     std::array<PaletteWindow, 2> short_windows{PaletteWindow(bytes), PaletteWindow(bytes)};
+    SeenWords seen;
     for (int parity = 0; parity < 2; ++parity) {
         const ByteOffset words = (size - parity) / 2;
         RunScan runs(bytes, parity, counts, short_windows);
@@ -563,6 +633,8 @@ std::vector<PaletteCandidate> find_palette_candidates(FileBytes bytes, const Top
                 next_report = run_start + (ByteOffset{1} << 18);
             }
             const ByteOffset run_end = top_bits.next(parity, run_start, words, true);
+            offer_run_end(bytes, run_start, run_end - run_start, 1, parity, seen, offer);
+            offer_run_end(bytes, run_end - 1, run_end - run_start, -1, parity, seen, offer);
             if (run_end - run_start >= full_palette) {
                 runs.scan(run_start, run_end, offer);
             } else {

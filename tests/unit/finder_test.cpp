@@ -569,4 +569,56 @@ TEST(Finder, DirectColourPictureAfterAToneOfItsRowLength) {
     }
 }
 
+// A narrow picture of few colours, its bytes all small, with a palette of
+// just those colours right after it or right before it, and noise before
+// and after them. The picture's bytes read as colour words too, so the
+// palette is no run of colour words of its own; the rows first seen to
+// repeat take in some noise at their ends, whose stray bytes read as
+// indices the picture does not have; the rows found run on into the noise
+// through a palette not the picture's own, or through its own into the
+// palette before it, whose words run on into the picture's; and its first
+// or last row is unlike the row next to it (a corner, the noise after).
+// Its own palette is found all the same, and its rows through it, from
+// where a palette before it ends or up to where one after it starts.
+TEST(Finder, APaletteOfFewColoursBesideAPictureOfThem) {
+    struct Case {
+        int width_px;
+        int height_px;
+        int colours;
+        std::uint32_t seed;
+        bool palette_first;
+    };
+    for (const Case& c :
+         {Case{24, 87, 14, 3, false}, Case{24, 87, 8, 4, false}, Case{20, 105, 24, 4, false},
+          Case{28, 75, 14, 4, false}, Case{33, 63, 24, 3, false}, Case{40, 52, 24, 4, false},
+          Case{52, 40, 8, 3, false}, Case{24, 87, 14, 3, true}, Case{24, 87, 14, 4, true},
+          Case{28, 75, 8, 3, true}, Case{40, 52, 24, 4, true}, Case{52, 40, 14, 3, true}}) {
+        SCOPED_TRACE("width " + std::to_string(c.width_px) + ", " + std::to_string(c.colours) +
+                     " colours, seed " + std::to_string(c.seed) +
+                     (c.palette_first ? ", palette first" : ""));
+        const Scene scene = draw_scene(c.width_px, c.height_px, c.seed);
+        const Palette palette = palette_for(scene, c.colours, c.seed);
+        std::vector<std::uint8_t> colours;
+        for (int entry = 0; entry < c.colours; ++entry) {
+            const std::uint16_t word = palette[static_cast<std::size_t>(entry)];
+            colours.push_back(static_cast<std::uint8_t>(word >> 8));
+            colours.push_back(static_cast<std::uint8_t>(word));
+        }
+        Builder file;
+        file.add_text("Copyright notice and some words of a story that the game tells. ");
+        file.add_noise(700, c.seed);
+        std::int64_t palette_offset = file.size();
+        if (c.palette_first) file.add_bytes(colours);
+        const std::int64_t header = file.add_indexed(indexed_pixels(scene, palette, c.colours));
+        if (!c.palette_first) {
+            palette_offset = file.size();
+            file.add_bytes(colours);
+        }
+        file.add_noise(1200, c.seed + 1);
+        file.add_sound(800, c.seed + 2);
+        expect_first(file.bytes(),
+                     {PictureKind::indexed, palette_offset, header, c.width_px, c.height_px});
+    }
+}
+
 }  // namespace

@@ -57,6 +57,8 @@ TEST(PaletteMatch, TheShareOfPixelsFromAnIndexOn) {
 // last used entries are the rest), not a ramp that goes on. A palette of 12
 // colours and nothing after them ends there when its part ends there or
 // the file does; not when a palette read from inside a part ends with it.
+// A palette of 14 colours that other data follows (a word with bit 15 set)
+// ends there for pictures using all of them or all but up to 4.
 TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
     std::vector<std::uint8_t> bytes(3000, 0x55);
     auto put_word = [&](ByteOffset at, int word) {
@@ -72,6 +74,9 @@ TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
     for (int entry = 0; entry < 12; ++entry) put_word(short_part + 2 * entry, 0x1000 + entry);
     const ByteOffset at_end = static_cast<ByteOffset>(bytes.size()) - 24;
     for (int entry = 0; entry < 12; ++entry) put_word(at_end + 2 * entry, 0x2000 + entry);
+    const ByteOffset before_data = 2200;
+    for (int entry = 0; entry < 14; ++entry) put_word(before_data + 2 * entry, 0x0300 + entry);
+    put_word(before_data + 28, 0x83D8);
     // (A part that ends where a palette read from inside it would end is
     // no end of that palette.)
     const std::vector<ListedChunk> chunks{{ramp - 64, ramp + 24, true},
@@ -85,7 +90,8 @@ TEST(PaletteMatch, APaletteEndsWithAPicturesRangeOfIndices) {
          {Case{own, 40, true}, Case{own, 24, true}, Case{own, 20, false}, Case{own + 2, 40, false},
           Case{own + 4, 40, false}, Case{own - 2, 40, true}, Case{ramp, 12, false},
           Case{ramp, 256, false}, Case{short_part, 12, true}, Case{short_part, 11, true},
-          Case{at_end, 12, true}, Case{ramp, 12, false}}) {
+          Case{at_end, 12, true}, Case{ramp, 12, false}, Case{before_data, 14, true},
+          Case{before_data, 10, true}, Case{before_data, 9, false}}) {
         EXPECT_EQ(palette_ends_with_range(bytes, chunks, c.offset, c.entries_used), c.ends)
             << "palette at " << c.offset << ", " << c.entries_used << " entries used";
     }
@@ -158,6 +164,30 @@ TEST(PaletteMatch, TheBestAmongFewPlacesIsTheirBestFit) {
         EXPECT_LE(fresh.fit_at(offset).value(), best.value()) << "palette at " << offset;
         EXPECT_EQ(judge.fit_at(offset).natural, fresh.fit_at(offset).natural) << offset;
     }
+}
+
+// Of the starts around a palette, a byte or a few entries off, and
+// another picture's palette, the small sample of a picture looks most
+// natural through its own palette where it starts; places whose words
+// cannot hold the picture are none.
+TEST(PaletteMatch, TheLikeliestPlaceIsThePicturesOwnPalette) {
+    const Scene scene = draw_scene(80, 50, 8);
+    const Palette own = palette_for(scene, 64, 8);
+    Builder file;
+    file.add_noise(301, 8);
+    const std::int64_t other = file.add_palette(palette_for(draw_scene(80, 50, 3), 64, 3));
+    file.add_noise(120, 9);
+    const std::int64_t palette = file.add_palette(own);
+    file.add_noise(200, 10);
+    const std::int64_t header = file.add_indexed(indexed_pixels(scene, own, 64));
+    file.add_noise(500, 11);
+    const Candidate picture{PictureKind::indexed, -1, header, 80, 50, 0};
+    const PaletteJudge judge(file.bytes(), picture);
+    const TopBitMap top_bits(file.bytes());
+    std::vector<ByteOffset> places{other};
+    for (ByteOffset offset = palette - 8; offset <= palette + 8; ++offset) places.push_back(offset);
+    EXPECT_EQ(judge.likeliest_among(top_bits, places), palette);
+    EXPECT_EQ(judge.likeliest_among(top_bits, {header + 100, -4}), -1);
 }
 
 }  // namespace

@@ -86,6 +86,46 @@ TEST(PaletteScan, FindsPalettesWhereTheyStart) {
     }
 }
 
+// A palette of few colours right after a picture of small indices, and
+// one right before another, noise around them: the picture's bytes read as
+// colour words too, so each palette lies at one end of a long run of them.
+// Each is offered, starting where it does or a few entries before (the
+// picture's first words need not repeat), with all its colours.
+TEST(PaletteScan, FindsPalettesOfFewColoursBesidePicturesOfThem) {
+    struct Case {
+        int colours;
+        bool before;
+        std::uint32_t seed;
+    };
+    for (const Case& c :
+         {Case{14, false, 31}, Case{24, false, 32}, Case{12, true, 33}, Case{40, true, 34}}) {
+        SCOPED_TRACE(std::to_string(c.colours) + (c.before ? " before" : " after"));
+        const Scene scene = draw_scene(36, 60, c.seed);
+        const Palette palette = palette_for(scene, c.colours, c.seed);
+        const std::vector<std::uint8_t> colours =
+            bytes_of({palette.begin(), palette.begin() + c.colours});
+        Builder file;
+        file.add_noise(501, c.seed);
+        // (A word with bit 15 set right before the palette that starts the run.)
+        if (c.before) file.add_bytes({0xD3, 0x41});
+        const std::int64_t first = file.size();
+        if (c.before) file.add_bytes(colours);
+        file.add_indexed(indexed_pixels(scene, palette, c.colours));
+        const std::int64_t after = file.size();
+        if (!c.before) file.add_bytes(colours);
+        file.add_noise(700, c.seed + 1);
+        const std::int64_t offset = c.before ? first : after;
+
+        const std::vector<PaletteCandidate> found =
+            find_palette_candidates(file.bytes(), 64, PassProgress({}, 0));
+        const auto at = std::find_if(found.begin(), found.end(), [&](const PaletteCandidate& f) {
+            return f.offset <= offset && offset - f.offset <= 8 && (offset - f.offset) % 2 == 0 &&
+                   f.offset + 2 * f.filled_entries >= offset + 2 * c.colours;
+        });
+        EXPECT_NE(at, found.end()) << "no candidate at " << offset;
+    }
+}
+
 // A long run of colour words (a direct-colour picture, palettes, text and
 // a palette of 16 colours with its 0 rest, all with bit 15 clear), scanned
 // whole: every candidate scores what its entries measure afresh, scores no
