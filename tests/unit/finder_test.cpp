@@ -26,6 +26,20 @@ struct Truth {
     int height_px;
 };
 
+// Each of `truths` among the candidates found, the numbers without the
+// score.
+void expect_among(const std::vector<Candidate>& found, const std::vector<Truth>& truths) {
+    const std::string listing = listing_of(found);
+    for (const Truth& truth : truths) {
+        const Candidate expected{truth.kind,     truth.palette_offset, truth.header,
+                                 truth.width_px, truth.height_px,      0};
+        const std::string line = tsv_line(expected);
+        EXPECT_NE(listing.find(line.substr(0, line.rfind('\t'))), std::string::npos)
+            << line << "in\n"
+            << listing;
+    }
+}
+
 void expect_first(const std::vector<std::uint8_t>& bytes, const Truth& truth) {
     const std::vector<Candidate> found = find_pictures(bytes);
     ASSERT_FALSE(found.empty());
@@ -207,18 +221,9 @@ TEST(Finder, PicturesThatTheDirectoryListsApart) {
                           {second_palette_offset, sound},
                           {sound, file.size()}},
                          false);
-    const std::vector<Candidate> found = find_pictures(file.bytes());
-    const std::string listing = listing_of(found);
-    for (const Truth& truth :
-         {Truth{PictureKind::indexed, first_palette_offset, first, 120, 80},
-          Truth{PictureKind::indexed, second_palette_offset, second, 120, 60}}) {
-        const Candidate expected{truth.kind,     truth.palette_offset, truth.header,
-                                 truth.width_px, truth.height_px,      0};
-        const std::string line = tsv_line(expected);
-        EXPECT_NE(listing.find(line.substr(0, line.rfind('\t'))), std::string::npos)
-            << line << "in\n"
-            << listing;
-    }
+    expect_among(find_pictures(file.bytes()),
+                 {{PictureKind::indexed, first_palette_offset, first, 120, 80},
+                  {PictureKind::indexed, second_palette_offset, second, 120, 60}});
 }
 
 // A palette in the order its colours first appear, its rest 0, and another
@@ -447,17 +452,9 @@ TEST(Finder, APaletteJustAfterAPictureIsItsOwnAndBoundsItsRows) {
         const std::int64_t palette_offset = file.add_palette(palette);
         const std::int64_t next_header = file.add_indexed(indexed_pixels(next, next_palette, 256));
         file.add_sound(3000, 5);
-        const std::string listing = listing_of(find_pictures(file.bytes()));
-        for (const Truth& truth :
-             {Truth{PictureKind::indexed, palette_offset, header, c.width_px, c.height_px},
-              Truth{PictureKind::indexed, next_palette_offset, next_header, 320, 120}}) {
-            const Candidate expected{truth.kind,     truth.palette_offset, truth.header,
-                                     truth.width_px, truth.height_px,      0};
-            const std::string line = tsv_line(expected);
-            EXPECT_NE(listing.find(line.substr(0, line.rfind('\t'))), std::string::npos)
-                << line << "in\n"
-                << listing;
-        }
+        expect_among(find_pictures(file.bytes()),
+                     {{PictureKind::indexed, palette_offset, header, c.width_px, c.height_px},
+                      {PictureKind::indexed, next_palette_offset, next_header, 320, 120}});
     }
 }
 
