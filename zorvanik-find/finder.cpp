@@ -20,6 +20,7 @@
 #include "zorvanik-find/picture_overlaps.h"
 #include "zorvanik-find/picture_shape.h"
 #include "zorvanik-find/record_table.h"
+#include "zorvanik-find/seen_words.h"
 #include "zorvanik-find/shade_ramp.h"
 #include "zorvanik-find/size_fields.h"
 #include "zorvanik-find/stray_indices.h"
@@ -113,8 +114,6 @@ constexpr ByteOffset palette_slack = 16;
 // off, can reach into the picture's first rows).
 constexpr double bounding_own_palette = 0.3;
 constexpr int bounding_colours = 64;
-// Two words that repeat this close end a palette's colours.
-constexpr int repeats_apart = 8;
 // The black entries this many bytes either side of the palette chosen are
 // tried as its start too.
 constexpr ByteOffset black_reach = 16;
@@ -172,19 +171,12 @@ int colour_entries(FileBytes bytes, ByteOffset offset) {
 // whose words have bit 15 clear too: its colours end where the words
 // begin to repeat as a picture's do (two repeats a few words apart).
 int entries_before_repeats(FileBytes bytes, ByteOffset offset) {
-    const int colours = colour_entries(bytes, offset);
-    std::array<std::uint16_t, 256> words{};
-    int first_repeat = -1;
-    for (int entry = 0; entry < colours; ++entry) {
-        const std::uint16_t word =
-            word_at(bytes, static_cast<std::size_t>(offset) + 2 * static_cast<std::size_t>(entry));
-        words[static_cast<std::size_t>(entry)] = word;
-        if (std::find(words.begin(), words.begin() + entry, word) == words.begin() + entry)
-            continue;
-        if (first_repeat >= 0 && entry - first_repeat < repeats_apart) return first_repeat;
-        first_repeat = entry;
-    }
-    return colours;
+    thread_local SeenWords seen;
+    auto word = [&](int entry) {
+        return word_at(bytes,
+                       static_cast<std::size_t>(offset) + 2 * static_cast<std::size_t>(entry));
+    };
+    return words_before_repeats(word, colour_entries(bytes, offset), seen);
 }
 
 // The palette candidates with what every picture asks of them, worked out
@@ -368,20 +360,13 @@ PaletteChoice choose_palette(FileBytes bytes, const Candidate& picture, PaletteB
         }
         return book.top_bits().clear(offset, used_set);
     };
-    // The words seen, by the count in which each was last seen: none needs
-    // clearing after a count.
-    thread_local std::vector<std::uint32_t> seen_in(65536, 0);
-    thread_local std::uint32_t counting_words = 0;
+    thread_local SeenWords words_seen;
     auto repeated_share = [&](ByteOffset offset) {
-        if (++counting_words == 0) {
-            std::fill(seen_in.begin(), seen_in.end(), 0);
-            counting_words = 1;
-        }
+        words_seen.start();
         long distinct = 0;
         for (int index : used) {
             const std::uint16_t word = word_at(bytes, static_cast<std::size_t>(offset + 2 * index));
-            distinct += seen_in[word] != counting_words;
-            seen_in[word] = counting_words;
+            if (!words_seen.seen(word)) ++distinct;
         }
         return 1.0 - static_cast<double>(distinct) / static_cast<double>(used.size());
     };

@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "zorvanik-find/colour_space.h"
+#include "zorvanik-find/seen_words.h"
 #include "zorvanik-find/wide_loop.h"
 
 namespace {
@@ -378,30 +379,6 @@ class RunScan {
 // it may span, and those beyond it, which must repeat as a picture's do.
 constexpr int fewest_run_end_entries = 8;
 constexpr int words_beyond = 32;
-constexpr int repeats_apart = 8;
-
-// Words seen, marked with the count in which each was last seen: none
-// needs clearing after a count.
-class SeenWords {
-  public:
-    SeenWords() : seen_in_(65536, 0) {}
-    void start() {
-        if (++marking_ == 0) {
-            std::fill(seen_in_.begin(), seen_in_.end(), 0);
-            marking_ = 1;
-        }
-    }
-    // Whether `word` was seen since start, and it is now.
-    bool seen(std::uint16_t word) {
-        const bool before = seen_in_[word] == marking_;
-        seen_in_[word] = marking_;
-        return before;
-    }
-
-  private:
-    std::vector<std::uint32_t> seen_in_;
-    std::uint32_t marking_ = 0;
-};
 
 // The palette of fewer colours at one end of a run of clear words `length`
 // long, offered when the run goes on in words that repeat: a picture of
@@ -424,15 +401,7 @@ void offer_run_end(FileBytes bytes, ByteOffset first, ByteOffset length, int dir
     auto word = [&](int entry) {
         return word_at(bytes, static_cast<std::size_t>(parity + 2 * (first + direction * entry)));
     };
-    seen.start();
-    int entries = 0;
-    int first_repeat = -1;
-    for (; entries < most; ++entries) {
-        if (!seen.seen(word(entries))) continue;
-        if (first_repeat >= 0 && entries - first_repeat < repeats_apart) break;
-        first_repeat = entries;
-    }
-    if (entries < most) entries = first_repeat;
+    const int entries = words_before_repeats(word, most, seen);
     if (entries < fewest_run_end_entries) return;
     seen.start();
     int repeated = 0;
