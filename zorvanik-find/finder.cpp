@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "zorvanik-find/byte_balance.h"
@@ -21,6 +22,7 @@
 #include "zorvanik-find/picture_shape.h"
 #include "zorvanik-find/record_table.h"
 #include "zorvanik-find/seen_words.h"
+#include "zorvanik-find/set_apart_stretches.h"
 #include "zorvanik-find/shade_ramp.h"
 #include "zorvanik-find/size_fields.h"
 #include "zorvanik-find/stray_indices.h"
@@ -75,6 +77,25 @@ constexpr double seam_contrast_rows = 2.0;
 constexpr double seamed_width_reach = 2.0;
 // A listed part up to this long is looked at on its own for a picture.
 constexpr ByteOffset largest_listed_picture = 4 << 20;
+// A stretch that the bytes around it set apart is looked at on its own
+// from this many bytes: fewer can line up by chance.
+constexpr std::size_t set_apart_shortest = 1024;
+// And up to this many: a larger picture spans many of the period scan's
+// windows, which see it.
+constexpr std::size_t set_apart_longest = 16 << 10;
+// Its width is one that divides it and whose rows are at most this share
+// of the distance a pixel or two beside, and this share of the width
+// found's.
+constexpr double set_apart_dip = 0.92;
+constexpr double set_apart_dip_margin = 0.95;
+// Or, for a width a pixel or two beside one found that does not divide it,
+// this share of the width found's.
+constexpr double set_apart_slant_margin = 1.1;
+// Bytes at its ends that may be another part's, in all and at its start
+// (a stray small byte of the data before it; the black first entry of a
+// palette after it).
+constexpr ByteOffset set_apart_rough_bytes = 8;
+constexpr ByteOffset set_apart_stray_bytes = 3;
 // How much a palette's own look counts beside how the picture looks
 // through it, when the last choice is made.
 constexpr double palette_weight = 0.35;
@@ -603,6 +624,16 @@ class RowMeasure {
     double one_row(ByteOffset first, ByteOffset end, int width) {
         return stacked_row_distance(first, end, pixel_bytes_, width, apart_, 1).distance;
     }
+    // How much closer the pixels one row apart at `width` are than those a
+    // pixel or two beside them: a picture's rows line up at its own width
+    // better than at its neighbours, where a picture that changes little
+    // along its rows is as close at many short widths as at its own, but
+    // no closer than a pixel further on.
+    double row_dip(ByteOffset first, ByteOffset end, int width) {
+        double beside = 0;
+        for (int off : {-2, -1, 1, 2}) beside += one_row(first, end, width + off);
+        return one_row(first, end, width) / std::max(beside / 4, 0.5);
+    }
 
   private:
     int pixel_bytes_;
@@ -842,7 +873,7 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
     }
     const ByteOffset row = static_cast<ByteOffset>(width) * pixel_bytes;
     ByteOffset header = first;
-    if (part.first > first) {
+    if (part.first > first || part.set_apart) {
         header = part.first;
     } else if (part.first < first) {
         // The pixels before the header belong to it when they are alike the
@@ -909,6 +940,69 @@ bool fit_to_listed_chunk(FileBytes bytes, const std::vector<ListedChunk>& chunks
                 width = other;
                 last = span_end;
             }
+        }
+    }
+    // A stretch that the bytes around it set apart is the picture whole,
+    // give or take a few bytes at its ends (a stray small byte of the data
+    // before it, the black first entry of a palette after it): of the
+    // widths that divide it so, the one whose rows line up clearly better
+    // than a pixel beside them is its width, when the width found shows no
+    // such dip.
+    if (part.set_apart && header == part.first) {
+        const ByteOffset span_end = std::min<ByteOffset>(part.end, bytes.size());
+        // The least trimmed stretch that is whole rows of `other` wide; of
+        // those trimmed as much, the one whose rows' ends are the least
+        // alike the next rows' starts (a picture's left and right edges
+        // seldom are).
+        auto whole_trimmed = [&](int other) -> std::pair<ByteOffset, ByteOffset> {
+            const ByteOffset other_row = static_cast<ByteOffset>(other) * pixel_bytes;
+            for (ByteOffset trim = 0; trim <= set_apart_rough_bytes; ++trim) {
+                const ByteOffset length = span_end - part.first - trim;
+                if (length % other_row != 0 || length / other_row < smallest_height_px) continue;
+                std::pair<ByteOffset, ByteOffset> best{-1, -1};
+                long most_unlike = -1;
+                for (ByteOffset before = 0; before <= std::min(trim, set_apart_stray_bytes);
+                     before += pixel_bytes) {
+                    const ByteOffset start = part.first + before;
+                    long unlike = 0;
+                    for (ByteOffset at = start + other_row; at < start + length; at += other_row)
+                        unlike += !alike(at - pixel_bytes, at);
+                    if (unlike > most_unlike) {
+                        most_unlike = unlike;
+                        best = {start, start + length};
+                    }
+                }
+                return best;
+            }
+            return {-1, -1};
+        };
+        const double found_dip = row_distance.row_dip(part.first, span_end, width);
+        const bool found_whole = whole_trimmed(width).first >= 0;
+        double sharpest = std::numeric_limits<double>::infinity();
+        int dipped = 0;
+        std::pair<ByteOffset, ByteOffset> dipped_span;
+        for (int other = smallest_width_px; other <= largest_width_px; ++other) {
+            if (other == width) continue;
+            const auto span = whole_trimmed(other);
+            if (span.first < 0) continue;
+            // (A width found a pixel or two off one that divides the
+            // stretch, where it does not, lines up on a slant.)
+            const bool beside = !found_whole && std::abs(other - width) <= 2;
+            const double bar = std::min(set_apart_dip, found_dip * (beside ? set_apart_slant_margin
+                                                                           : set_apart_dip_margin));
+            const double dip = row_distance.row_dip(part.first, span_end, other);
+            if (dip < bar && dip < sharpest) {
+                sharpest = dip;
+                dipped = other;
+                dipped_span = span;
+            }
+        }
+        if (dipped != 0) {
+            width = dipped;
+            header = dipped_span.first;
+            last = dipped_span.second;
+        } else if (found_whole) {
+            std::tie(header, last) = whole_trimmed(width);
         }
     }
     if (header == part.first && part_length % pixel_bytes == 0) {
@@ -1107,7 +1201,11 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
                         const PeriodScanSettings& settings, PaletteBook& palettes,
                         const TopBitMap& top_bits, const std::vector<ListedChunk>& chunks,
                         CloserLooks& looks, Effort closer_look, Candidate& picture,
-                        const ListedChunk* within = nullptr) {
+                        const ListedChunk* within = nullptr,
+                        const std::vector<ListedChunk>* own_parts = nullptr) {
+    // The parts the picture is fitted to: those the directory lists, or a
+    // stretch that the bytes around it set apart.
+    const std::vector<ListedChunk>& parts = own_parts != nullptr ? *own_parts : chunks;
     // (The rows' search reads no further than the end of the bytes it is
     // given, and takes no pixel before the floor.)
     const ByteOffset window_end = region.last + settings.window_pixels;
@@ -1259,7 +1357,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
     // Where the directory lists the picture's start, that is where it
     // starts: width and height fields found near it are another part's.
     const bool listed_start =
-        fit_to_listed_chunk(bytes, chunks, widths, picture, colour_alike, measure_rows);
+        fit_to_listed_chunk(bytes, parts, widths, picture, colour_alike, measure_rows);
     choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs), palette);
     if (picture.width_px * picture.height_px < smallest_picture_px) return false;
     // The closer looks below are for pictures that look like pictures, and
@@ -1274,7 +1372,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
         return picture_score(picture, choice.fit, choice.plausibility) *
                        shape_plausibility(picture) * balance_plausibility(bytes, picture) >=
                    worth_a_closer_look ||
-               (closer_look == Effort::full && fills_listed_chunk(chunks, picture));
+               (closer_look == Effort::full && fills_listed_chunk(parts, picture));
     };
     bool likely = looks_likely();
     const CloserLooks::Key key{picture.header, picture.width_px, picture.height_px, choice.offset};
@@ -1306,7 +1404,7 @@ bool indexed_picture_of(FileBytes bytes, const PeriodicRegion& region,
             // it: through another picture's colours, the rows can line up
             // at a wrong width that divides the part.
             if (choice.offset != first_palette &&
-                starts_with_listed_chunk(bytes, chunks, widths, choice.offset, picture)) {
+                starts_with_listed_chunk(bytes, parts, widths, choice.offset, picture)) {
                 choice.fit = fit_through_palette(sample_pixel_pairs(bytes, picture, full_pairs),
                                                  packed_palette_at(bytes, choice.offset));
             }
@@ -1578,6 +1676,78 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
             in_part(picture)) {
             found.push_back(picture);
         }
+    }
+    // And each stretch that the bytes around it set apart, where no likely
+    // picture was found: a picture whose rows the bytes alone do not show
+    // (alike along its rows, or noise through a few colours) can lie there
+    // whole.
+    // (The longest first: a run of small bytes inside a picture between
+    // padding, a sky above the ground, is a part of it.)
+    std::vector<ListedChunk> stretches =
+        set_apart_stretches(bytes, set_apart_shortest, set_apart_longest);
+    std::stable_sort(stretches.begin(), stretches.end(),
+                     [](const ListedChunk& a, const ListedChunk& b) {
+                         return a.end - a.first > b.end - b.first;
+                     });
+    for (const ListedChunk& stretch : stretches) {
+        // (A likely picture that holds most of the stretch is its picture,
+        // or the stretch a part of it, a sky of few colours or rows beside
+        // black ones; and so is any reading of the stretch whole. The
+        // stretch read with the padding around it as rows is not, nor an
+        // unlikely reading of only some of it or of more.)
+        const ByteOffset stretch_length = stretch.end - stretch.first;
+        ByteOffset padded_first = stretch.first;
+        while (padded_first > 0 && bytes[static_cast<std::size_t>(padded_first - 1)] == 0)
+            --padded_first;
+        ByteOffset padded_end = stretch.end;
+        while (padded_end < static_cast<ByteOffset>(bytes.size()) &&
+               bytes[static_cast<std::size_t>(padded_end)] == 0)
+            ++padded_end;
+        const bool explained = std::any_of(found.begin(), found.end(), [&](const Candidate& c) {
+            const ByteOffset shared =
+                std::min(c.end(), stretch.end) - std::max(c.header, stretch.first);
+            if (2 * shared <= stretch_length) return false;
+            const bool with_padding = (c.header < stretch.first || c.end() > stretch.end) &&
+                                      c.header >= padded_first && c.end() <= padded_end;
+            const bool whole = std::abs(c.header - stretch.first) <= set_apart_rough_bytes &&
+                               std::abs(c.end() - stretch.end) <= set_apart_rough_bytes;
+            return !with_padding && (c.score >= 0.25 || whole);
+        });
+        // (Where the directory lists parts that start inside the stretch,
+        // the parts tell better what lies there: they are looked at above.)
+        const bool listed_inside =
+            std::any_of(chunks.begin(), chunks.end(), [&](const ListedChunk& c) {
+                return c.first > stretch.first + set_apart_rough_bytes &&
+                       c.first < stretch.end - set_apart_rough_bytes;
+            });
+        if (explained || listed_inside) continue;
+        const int period = best_period_over(bytes, stretch.first, stretch.end, Likeness::index, 8);
+        if (period < smallest_width_px || period > largest_width_px) continue;
+        PeriodicRegion region;
+        region.first = stretch.first;
+        region.last =
+            std::max<ByteOffset>(stretch.first, stretch.end - settings.window_pixels - period);
+        region.period_bytes = period;
+        region.windows = 1;
+        const std::vector<ListedChunk> own{stretch};
+        Candidate picture;
+        if (!indexed_picture_of(bytes, region, settings, palettes, top_bits, chunks, looks,
+                                Effort::brief, picture, &stretch, &own))
+            continue;
+        // Only the stretch whole, at a width whose rows line up better than
+        // a pixel beside them, is a picture that the bytes set apart: other
+        // data between padding is read as some picture too.
+        if (picture.header < stretch.first || picture.end() > stretch.end ||
+            stretch.end - picture.end() + picture.header - stretch.first > set_apart_rough_bytes)
+            continue;
+        const PaletteDistances distances(palette_levels_at(bytes, picture.palette_offset));
+        auto distance_of = [&](ByteOffset a, ByteOffset b) {
+            return distances(bytes[static_cast<std::size_t>(a)],
+                             bytes[static_cast<std::size_t>(b)]);
+        };
+        RowMeasure measure_rows(1, distance_of);
+        if (measure_rows.row_dip(picture.header, picture.end(), picture.width_px) < set_apart_dip)
+            found.push_back(picture);
     }
     progress.report(1, 1);
     // Colour words read as indexed pixels look like a picture twice as wide:

@@ -16,7 +16,8 @@ struct ListedChunk {
     // One past its last byte: its offset plus its size when the table gives
     // sizes, else the next part's offset (or the file's end for the last).
     ByteOffset end = 0;
-    bool sized = false;  // `end` is the table's own size, not the next part
+    bool sized = false;      // `end` is the table's own size, not the next part
+    bool set_apart = false;  // told by the bytes around it, not by a table
 };
 
 // The parts listed in the tables found in the first and last 64 KiB of the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "support/game_file.h"
 #include "zorvanik-find/listing.h"
@@ -615,6 +616,88 @@ TEST(Finder, APaletteOfFewColoursBesideAPictureOfThem) {
         file.add_sound(800, c.seed + 2);
         expect_first(file.bytes(),
                      {PictureKind::indexed, palette_offset, header, c.width_px, c.height_px});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures whose rows the bytes alone do not show, in files without a
+// directory, set apart by the bytes around them: a sky in flat bands,
+// dithered in a pattern that repeats every 8 pixels, over a strip of
+// upright strokes, between zero padding (alike every 8 bytes, and rows a
+// pixel off line up as well as its own in the bands); and noise in a few
+// colours, grain with no shapes, between data that uses every value and
+// another picture's palette.
+TEST(Finder, PicturesThatTheBytesAroundThemSetApart) {
+    constexpr int bands_width = 56;
+    constexpr int bands_height = 37;
+    std::vector<std::uint8_t> bands;
+    for (int y = 0; y < bands_height; ++y) {
+        for (int x = 0; x < bands_width; ++x) {
+            const int band = y / 5;
+            const bool dither = ((x + 3 * (y % 2)) % 8) < 3;
+            // (Strokes a few pixels apart, as in letters, at no period.)
+            const bool stroke = y >= bands_height - 6 && (0x0c30c1a0c3062ull >> x & 1) != 0;
+            bands.push_back(static_cast<std::uint8_t>(stroke ? 100 + y : 2 * band + dither));
+        }
+    }
+    Palette bands_palette{};
+    for (int entry = 0; entry < 16; ++entry)
+        bands_palette[static_cast<std::size_t>(entry)] =
+            word_of(Colour{entry, 4 + entry, 31 - entry});
+    for (int entry = 100; entry < 140; ++entry)
+        bands_palette[static_cast<std::size_t>(entry)] = word_of(Colour{31, 31, entry % 4});
+    {
+        Builder file;
+        file.add_text("Copyright notice and some words of a story that the game tells. ");
+        const std::int64_t palette_offset = file.add_palette(bands_palette);
+        file.add_noise(3000, 3);
+        file.add_zeros(304);
+        const std::int64_t header = file.add_indexed(bands);
+        file.add_zeros(488);
+        file.add_sound(4000, 3);
+        expect_first(file.bytes(),
+                     {PictureKind::indexed, palette_offset, header, bands_width, bands_height});
+    }
+    {
+        constexpr int grain_width = 30;
+        constexpr int grain_height = 69;
+        constexpr int colours = 12;
+        std::mt19937 random(10);
+        std::vector<int> field(static_cast<std::size_t>((grain_width + 2) * (grain_height + 2)));
+        for (int& value : field) value = static_cast<int>(random() % 100);
+        std::vector<std::uint8_t> grain;
+        for (int y = 1; y <= grain_height; ++y) {
+            for (int x = 1; x <= grain_width; ++x) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx)
+                        sum +=
+                            field[static_cast<std::size_t>((y + dy) * (grain_width + 2) + x + dx)];
+                }
+                grain.push_back(
+                    static_cast<std::uint8_t>(std::clamp((sum - 250) / 35, 0, colours - 1)));
+            }
+        }
+        Palette grain_palette{};
+        for (int entry = 0; entry < colours; ++entry) {
+            const int level = 4 + 2 * entry;
+            grain_palette[static_cast<std::size_t>(entry)] =
+                word_of(Colour{level, level, level - 2});
+        }
+        const Scene scene = draw_scene(100, 60, 4);
+        const Palette other_palette = palette_for(scene, 256, 4);
+        Builder file;
+        file.add_text("Copyright notice and some words of a story that the game tells. ");
+        const std::int64_t palette_offset = file.add_palette(grain_palette);
+        file.add_noise(4000, 10);
+        const std::int64_t header = file.add_indexed(grain);
+        file.add_palette(other_palette);
+        file.add_sound(3000, 10);
+        expect_among(find_pictures(file.bytes()),
+                     {{PictureKind::indexed, palette_offset, header, grain_width, grain_height}});
     }
 }
 
