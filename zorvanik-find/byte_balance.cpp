@@ -1,7 +1,9 @@
 #include "zorvanik-find/byte_balance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 double balance_plausibility(FileBytes bytes, const Candidate& picture) {
     if (picture.kind != PictureKind::indexed) return 1;
@@ -26,4 +28,22 @@ double balance_plausibility(FileBytes bytes, const Candidate& picture) {
     }
     const double off_middle = std::abs(sum / static_cast<double>(count) - 127.5);
     return std::clamp(off_middle / balanced_mean_reach, 0.3, 1.0);
+}
+
+double alike_beyond_chance(FileBytes bytes, ByteOffset first, ByteOffset end) {
+    end = std::min(end, static_cast<ByteOffset>(bytes.size()));
+    if (end - first < 2) return 0;
+    std::array<long, 256> uses{};
+    long same = 0;
+    for (ByteOffset at = first; at + 1 < end; ++at) {
+        const std::uint8_t here = bytes[static_cast<std::size_t>(at)];
+        ++uses[here];
+        same += here == bytes[static_cast<std::size_t>(at + 1)];
+    }
+    ++uses[bytes[static_cast<std::size_t>(end - 1)]];
+    const auto count = static_cast<double>(end - first);
+    double chance = 0;
+    for (const long use : uses) chance += static_cast<double>(use) * static_cast<double>(use);
+    chance /= count * count;
+    return static_cast<double>(same) / (count - 1) / chance;
 }

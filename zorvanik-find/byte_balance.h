@@ -19,3 +19,10 @@ double balance_plausibility(FileBytes bytes, const Candidate& picture);
 
 inline constexpr double balanced_mean_reach = 4;
 inline constexpr double alike_neighbours_share = 0.3;
+
+// How many times more often a byte of [first, end) is the same as the next
+// than two of its bytes drawn at random are: about 1 for noise, however few
+// values it uses, and more for a picture, whose neighbouring pixels are
+// alike (at least 1.2 for every picture of few or many colours seen so
+// far, grain and dithering included). 0 for fewer than two bytes.
+double alike_beyond_chance(FileBytes bytes, ByteOffset first, ByteOffset end);

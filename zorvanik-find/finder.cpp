@@ -96,6 +96,9 @@ constexpr double set_apart_slant_margin = 1.1;
 // palette after it).
 constexpr ByteOffset set_apart_rough_bytes = 8;
 constexpr ByteOffset set_apart_stray_bytes = 3;
+// How much more often than by chance its bytes must be the same as the
+// next to be looked at.
+constexpr double set_apart_alike = 1.1;
 // How much a palette's own look counts beside how the picture looks
 // through it, when the last choice is made.
 constexpr double palette_weight = 0.35;
@@ -1720,7 +1723,11 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
                 return c.first > stretch.first + set_apart_rough_bytes &&
                        c.first < stretch.end - set_apart_rough_bytes;
             });
-        if (explained || listed_inside) continue;
+        // (Noise of a few values, a table of small numbers, is alike its
+        // next byte only by chance: no picture's pixels are.)
+        if (explained || listed_inside ||
+            alike_beyond_chance(bytes, stretch.first, stretch.end) < set_apart_alike)
+            continue;
         const int period = best_period_over(bytes, stretch.first, stretch.end, Likeness::index, 8);
         if (period < smallest_width_px || period > largest_width_px) continue;
         PeriodicRegion region;

@@ -107,10 +107,12 @@ std::vector<ListedChunk> set_apart_stretches(FileBytes bytes, std::size_t shorte
     });
     std::vector<ListedChunk> distinct;
     for (const ListedChunk& stretch : stretches) {
-        const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const ListedChunk& s) {
-            return std::abs(s.first - stretch.first) <= same_stretch_bytes &&
-                   std::abs(s.end - stretch.end) <= same_stretch_bytes;
-        });
+        // (In file order, only the last few kept can start near it.)
+        bool seen = false;
+        for (auto kept = distinct.rbegin();
+             kept != distinct.rend() && kept->first >= stretch.first - same_stretch_bytes && !seen;
+             ++kept)
+            seen = std::abs(kept->end - stretch.end) <= same_stretch_bytes;
         if (!seen) distinct.push_back(stretch);
     }
     return distinct;
