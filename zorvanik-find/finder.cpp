@@ -1680,6 +1680,18 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
             found.push_back(picture);
         }
     }
+    // A table read as a picture is listed, after the pictures.
+    // And so are sound or noise, and text, read as one.
+    // And, weighed less, a reading that runs on across the parts that the
+    // directory lists.
+    auto weight_of = [&](const Candidate& candidate) {
+        const double listed = runs_across_listed_parts(chunks, candidate.header, candidate.end())
+                                  ? across_parts
+                                  : 1.0;
+        return listed * shape_plausibility(candidate) * balance_plausibility(bytes, candidate) *
+               record_plausibility(bytes, candidate) * text_plausibility(bytes, candidate) *
+               words_plausibility(bytes, candidate);
+    };
     // And each stretch that the bytes around it set apart, where no likely
     // picture was found: a picture whose rows the bytes alone do not show
     // (alike along its rows, or noise through a few colours) can lie there
@@ -1692,6 +1704,16 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
                      [](const ListedChunk& a, const ListedChunk& b) {
                          return a.end - a.first > b.end - b.first;
                      });
+    // (The readings weighed as they will be: text or a table read as a
+    // picture holds no stretch. Each weighed once, here or below.)
+    std::vector<double> weights;
+    auto weight_at = [&](std::size_t k) {
+        while (weights.size() <= k) weights.push_back(weight_of(found[weights.size()]));
+        return weights[k];
+    };
+    auto weighed = [&](const Candidate& c) {
+        return c.score * weight_at(static_cast<std::size_t>(&c - found.data()));
+    };
     for (const ListedChunk& stretch : stretches) {
         // (A likely picture that holds most of the stretch is its picture,
         // or the stretch a part of it, a sky of few colours or rows beside
@@ -1714,7 +1736,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
                                       c.header >= padded_first && c.end() <= padded_end;
             const bool whole = std::abs(c.header - stretch.first) <= set_apart_rough_bytes &&
                                std::abs(c.end() - stretch.end) <= set_apart_rough_bytes;
-            return !with_padding && (c.score >= 0.25 || whole);
+            return !with_padding && (whole || weighed(c) >= 0.25);
         });
         // (Where the directory lists parts that start inside the stretch,
         // the parts tell better what lies there: they are looked at above.)
@@ -1739,7 +1761,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         const std::vector<ListedChunk> own{stretch};
         Candidate picture;
         if (!indexed_picture_of(bytes, region, settings, palettes, top_bits, chunks, looks,
-                                Effort::brief, picture, &stretch, &own))
+                                Effort::full, picture, &stretch, &own))
             continue;
         // Only the stretch whole, at a width whose rows line up better than
         // a pixel beside them, is a picture that the bytes set apart: other
@@ -1779,19 +1801,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         if (!known) found.push_back(words);
     }
 
-    // A table read as a picture is listed, after the pictures.
-    // And so are sound or noise, and text, read as one.
-    // And, weighed less, a reading that runs on across the parts that the
-    // directory lists.
-    auto weight_of = [&](const Candidate& candidate) {
-        const double listed = runs_across_listed_parts(chunks, candidate.header, candidate.end())
-                                  ? across_parts
-                                  : 1.0;
-        return listed * shape_plausibility(candidate) * balance_plausibility(bytes, candidate) *
-               record_plausibility(bytes, candidate) * text_plausibility(bytes, candidate) *
-               words_plausibility(bytes, candidate);
-    };
-    for (Candidate& candidate : found) candidate.score *= weight_of(candidate);
+    for (std::size_t k = 0; k < found.size(); ++k) found[k].score *= weight_at(k);
     auto rank = [&] {
         std::stable_sort(found.begin(), found.end(),
                          [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
