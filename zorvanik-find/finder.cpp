@@ -1545,6 +1545,18 @@ bool direct_picture_of(FileBytes bytes, const PeriodicRegion& region,
     return made;
 }
 
+// A region as if `windows` of the period scan's windows had agreed on
+// `period_bytes` all over [first, end): a part looked at on its own.
+PeriodicRegion region_over(ByteOffset first, ByteOffset end, int period_bytes, int windows,
+                           const PeriodScanSettings& settings) {
+    PeriodicRegion region;
+    region.first = first;
+    region.last = std::max<ByteOffset>(first, end - settings.window_pixels - period_bytes);
+    region.period_bytes = period_bytes;
+    region.windows = windows;
+    return region;
+}
+
 }  // namespace
 
 std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report) {
@@ -1646,13 +1658,7 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
             return picture.header >= part.first - row && picture.end() <= part.end + row;
         };
         auto region_of = [&](int period_bytes) {
-            PeriodicRegion region;
-            region.first = part.first;
-            region.last =
-                std::max<ByteOffset>(part.first, part.end - settings.window_pixels - period_bytes);
-            region.period_bytes = period_bytes;
-            region.windows = 2;
-            return region;
+            return region_over(part.first, part.end, period_bytes, 2, settings);
         };
         Candidate picture;
         const int period = best_period_over(bytes, part.first, part.end, Likeness::index, 8);
@@ -1752,12 +1758,9 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
             continue;
         const int period = best_period_over(bytes, stretch.first, stretch.end, Likeness::index, 8);
         if (period < smallest_width_px || period > largest_width_px) continue;
-        PeriodicRegion region;
-        region.first = stretch.first;
-        region.last =
-            std::max<ByteOffset>(stretch.first, stretch.end - settings.window_pixels - period);
-        region.period_bytes = period;
-        region.windows = 1;
+        // (Its palette first sought as for a region few windows agreed on:
+        // most such stretches are other data.)
+        const PeriodicRegion region = region_over(stretch.first, stretch.end, period, 1, settings);
         const std::vector<ListedChunk> own{stretch};
         Candidate picture;
         if (!indexed_picture_of(bytes, region, settings, palettes, top_bits, chunks, looks,
