@@ -701,4 +701,123 @@ TEST(Finder, PicturesThatTheBytesAroundThemSetApart) {
     }
 }
 
+// A picture of grain between zero padding, after text and before sound, in
+// a file whose directory lists a part that runs from the middle of the text
+// into the sound. Through the picture's own palette (a few greys, the rest
+// black) the text is all black and the part one smooth picture at the
+// sound's row length, likely until it is weighed as the text it mostly is:
+// it does not keep the stretch that the padding sets apart from being looked
+// at. And the palette follows zero padding, whose last black word can pass
+// for its first entry until the picture that fills the stretch is looked at
+// closer.
+TEST(Finder, PicturesThatTheBytesSetApartInAPartThatReadsAsText) {
+    struct Case {
+        std::uint32_t seed;
+        int grain;        // noise added to the blurred field before it is quantised
+        bool wide_sound;  // 16-bit sound after the picture, else 8-bit
+    };
+    constexpr int width = 31;
+    constexpr int height = 67;
+    constexpr int colours = 18;
+    // Greys a level apart in one channel at a time, by value.
+    constexpr int greys[colours][3] = {
+        {20, 19, 20}, {20, 20, 20}, {20, 21, 20}, {20, 20, 21}, {21, 20, 21}, {20, 21, 21},
+        {21, 21, 21}, {21, 22, 21}, {21, 21, 22}, {22, 21, 22}, {21, 22, 22}, {22, 22, 22},
+        {22, 23, 22}, {22, 22, 23}, {23, 22, 23}, {22, 23, 23}, {23, 23, 23}, {23, 23, 24}};
+    Palette palette{};
+    for (int entry = 0; entry < colours; ++entry) {
+        const int* grey = greys[entry];
+        palette[static_cast<std::size_t>(entry)] = word_of(Colour{grey[0], grey[1], grey[2]});
+    }
+    const char* const words[] = {"gold", "magic", "door",   "bridge", "north", "south",  "east",
+                                 "west", "cave",  "shield", "potion", "tower", "key",    "map",
+                                 "fire", "open",  "take",   "enemy",  "score", "castle", "the",
+                                 "and",  "to",    "of",     "is"};
+    // (Beside 8-bit sound, all black through the palette and of no row
+    // length, the part is no such reading: the last case shows only the
+    // palette.)
+    for (const Case& c : {Case{5, 50, true}, Case{1, 0, true}, Case{2, 50, false}}) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        std::mt19937 random(c.seed);
+        std::vector<int> field(static_cast<std::size_t>((width + 2) * (height + 2)));
+        for (int& value : field) value = static_cast<int>(random() % 100);
+        std::vector<std::uint8_t> grain;
+        for (int y = 1; y <= height; ++y) {
+            for (int x = 1; x <= width; ++x) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx)
+                        sum += field[static_cast<std::size_t>((y + dy) * (width + 2) + x + dx)];
+                }
+                if (c.grain > 0) sum += static_cast<int>(random() % (2 * c.grain + 1)) - c.grain;
+                grain.push_back(
+                    static_cast<std::uint8_t>(std::clamp((sum - 225) / 25, 0, colours - 1)));
+            }
+        }
+        // Short sentences, each ended by a zero byte.
+        constexpr int text_length = 8000;
+        std::string text;
+        while (static_cast<int>(text.size()) < text_length) {
+            const int count = 2 + static_cast<int>(random() % 7);
+            std::string sentence;
+            for (int k = 0; k < count; ++k) {
+                std::string word = words[random() % 25];
+                if (k == 0) word[0] = static_cast<char>(word[0] - 'a' + 'A');
+                sentence += (k > 0 ? " " : "") + word;
+            }
+            sentence += ".?!"[random() % 3];
+            text += sentence;
+            text.push_back('\0');
+        }
+        text.resize(text_length - 1);
+        text.push_back('\0');
+
+        Builder file;
+        auto pad_to_block = [&] { file.add_zeros(static_cast<int>(-file.size() & 511)); };
+        const std::int64_t directory = file.size();
+        file.add_zeros(8 * 16);
+        const std::int64_t first_sound = file.size();
+        file.add_sound(4000, c.seed);
+        pad_to_block();
+        const std::int64_t palette_offset = file.add_palette(palette);
+        pad_to_block();
+        const Scene scene = draw_scene(100, 60, c.seed);
+        const std::int64_t other_palette = file.add_palette(palette_for(scene, 256, c.seed));
+        const std::int64_t text_first = file.size();
+        file.add_text(text);
+        file.add_zeros(269);
+        const std::int64_t header = file.add_indexed(grain);
+        file.add_zeros(483);
+        const std::int64_t sound = file.size();
+        if (c.wide_sound) {
+            // Signed 16-bit words, low byte first, after a byte of some
+            // other part: their high bytes fall on even offsets.
+            std::vector<std::uint8_t> samples{static_cast<std::uint8_t>(random() % 256)};
+            for (int k = 0; k < 6000; ++k) {
+                const double loudness = std::abs(std::sin(k * 0.0011 + 0.3));
+                const double level =
+                    loudness * (3000.0 * std::sin(k * 0.013) + 1500.0 * std::sin(k * 0.071)) +
+                    static_cast<int>(random() % 200) - 100;
+                const int word = static_cast<int>(std::clamp(level, -32768.0, 32767.0)) & 0xffff;
+                samples.push_back(static_cast<std::uint8_t>(word & 255));
+                samples.push_back(static_cast<std::uint8_t>(word >> 8));
+            }
+            file.add_bytes(samples);
+        } else {
+            file.add_sound(12000, c.seed + 1);
+        }
+        const std::int64_t sound_end = file.size();
+        file.add_noise(2000, c.seed + 3);
+        file.write_directory(directory,
+                             {{first_sound, first_sound + 4000},
+                              {other_palette, other_palette + 512},
+                              {text_first, text_first + 4000},
+                              {text_first + 4000, sound + 6000},
+                              {sound + 6000, sound_end}},
+                             true);
+        expect_among(find_pictures(file.bytes()),
+                     {{PictureKind::indexed, palette_offset, header, width, height}});
+    }
+}
+
 }  // namespace
