@@ -45,5 +45,8 @@ double alike_beyond_chance(FileBytes bytes, ByteOffset first, ByteOffset end) {
     double chance = 0;
     for (const long use : uses) chance += static_cast<double>(use) * static_cast<double>(use);
     chance /= count * count;
-    return static_cast<double>(same) / (count - 1) / chance;
+    // (Less twice the spread that chance alone gives the count: in a short
+    // stretch of many values a few more than chance are nothing.)
+    const double expected = chance * (count - 1);
+    return (static_cast<double>(same) - 2 * std::sqrt(expected)) / expected;
 }

@@ -21,9 +21,9 @@ inline constexpr double balanced_mean_reach = 4;
 inline constexpr double alike_neighbours_share = 0.3;
 
 // How many times more often a byte of [first, end) is the same as the next
-// than two of its bytes drawn at random are: about 1 (or less) for noise,
-// however few values it uses, and more for a picture, whose neighbouring
-// pixels are alike, grain and dithering too (a picture of many colours far
-// more, one of few and fine grain some 1.2 times or more). 0 for fewer
-// than two bytes.
+// than two of its bytes drawn at random are, less twice the spread that
+// chance gives that count: below 1 for noise, however few values it uses,
+// and more for a picture, whose neighbouring pixels are alike, grain and
+// dithering too (a picture of many colours far more, one of few and fine
+// grain some 1.1 times or more). 0 for fewer than two bytes.
 double alike_beyond_chance(FileBytes bytes, ByteOffset first, ByteOffset end);

@@ -41,9 +41,6 @@ std::vector<ListedChunk> set_apart_stretches(FileBytes bytes, std::size_t shorte
         const auto length = static_cast<std::size_t>(end - first);
         if (length >= shortest && length <= longest) stretches.push_back({first, end, true, true});
     };
-    auto zeros_in = [&](ByteOffset first, ByteOffset end) {
-        return std::count(bytes.begin() + first, bytes.begin() + end, std::uint8_t{0});
-    };
 
     // Between zero padding. A run of `padding_bytes` zeros holds a byte at
     // a multiple of that many, and only those are looked at first.
@@ -72,6 +69,9 @@ std::vector<ListedChunk> set_apart_stretches(FileBytes bytes, std::size_t shorte
         if (bytes[static_cast<std::size_t>(at)] >= small_bounds.back()) continue;
         const auto [first, end] = run_around(bytes, at, small_bounds.back());
         if (end - first >= least) {
+            // (Once a bound is above every byte of the run, a larger one
+            // finds the same stretches.)
+            const int most = *std::max_element(bytes.begin() + first, bytes.begin() + end);
             for (const int bound : small_bounds) {
                 ByteOffset from = first;
                 while (from < end) {
@@ -82,21 +82,29 @@ std::vector<ListedChunk> set_apart_stretches(FileBytes bytes, std::size_t shorte
                     // (Zero padding ends such a run too.)
                     ByteOffset to = from;
                     ByteOffset zeros = 0;
+                    ByteOffset all_zeros = 0;
                     while (to < end && bytes[static_cast<std::size_t>(to)] < bound &&
                            zeros < padding) {
-                        zeros = bytes[static_cast<std::size_t>(to)] == 0 ? zeros + 1 : 0;
+                        const bool zero = bytes[static_cast<std::size_t>(to)] == 0;
+                        zeros = zero ? zeros + 1 : 0;
+                        all_zeros += zero;
                         ++to;
                     }
                     if (zeros == padding) {
                         to -= padding;
-                        while (to > from && bytes[static_cast<std::size_t>(to - 1)] == 0) --to;
+                        all_zeros -= padding;
+                        while (to > from && bytes[static_cast<std::size_t>(to - 1)] == 0) {
+                            --to;
+                            --all_zeros;
+                        }
                     }
-                    if (2 * zeros_in(from, to) <= to - from) offer(from, to);
+                    if (2 * all_zeros <= to - from) offer(from, to);
                     from = to;
                     while (zeros == padding && from < end &&
                            bytes[static_cast<std::size_t>(from)] == 0)
                         ++from;
                 }
+                if (bound > most) break;
             }
         }
         at = first_sample_from(end, least) - least;

@@ -42,8 +42,8 @@ TEST(ByteBalance, RunsOfLikePixelsAreAPictureWhateverTheirMean) {
     EXPECT_NEAR(balance_plausibility(bytes, {PictureKind::indexed, 0, 0, 160, 100, 0}), 0.3, 1e-9);
 }
 
-// Noise of few values or of all is alike its next byte about as often as
-// two of its bytes drawn at random are, or less; the indices of a picture, of many
+// Noise of few values or of all is alike its next byte no more often than
+// chance has two of its bytes alike; the indices of a picture, of many
 // colours or of a few, are far more often.
 TEST(ByteBalance, PicturesAreAlikeTheirNextByteBeyondChance) {
     Builder file;
@@ -61,8 +61,8 @@ TEST(ByteBalance, PicturesAreAlikeTheirNextByteBeyondChance) {
         file.add_indexed(indexed_pixels(scene, palette_for(scene, 12, 5), 12));
     const std::int64_t end = file.size();
     const std::vector<std::uint8_t>& bytes = file.bytes();
-    EXPECT_LT(alike_beyond_chance(bytes, noise, few_values), 1.1);
-    EXPECT_NEAR(alike_beyond_chance(bytes, few_values, many_colours), 1, 0.1);
+    EXPECT_LT(alike_beyond_chance(bytes, noise, few_values), 1);
+    EXPECT_LT(alike_beyond_chance(bytes, few_values, many_colours), 1);
     EXPECT_GT(alike_beyond_chance(bytes, many_colours, few_colours), 1.5);
     EXPECT_GT(alike_beyond_chance(bytes, few_colours, end), 1.5);
     EXPECT_EQ(alike_beyond_chance(bytes, noise, noise + 1), 0);
