@@ -99,6 +99,10 @@ constexpr ByteOffset set_apart_stray_bytes = 3;
 // How much more often than by chance its bytes must be the same as the
 // next to be looked at.
 constexpr double set_apart_alike = 1.1;
+// How many such stretches are looked at, and how many more for each MiB of
+// the file.
+constexpr std::size_t set_apart_looks = 32;
+constexpr std::size_t set_apart_looks_per_mib = 8;
 // How much a palette's own look counts beside how the picture looks
 // through it, when the last choice is made.
 constexpr double palette_weight = 0.35;
@@ -625,7 +629,13 @@ class RowMeasure {
     }
     // The distance one row apart only.
     double one_row(ByteOffset first, ByteOffset end, int width) {
-        return stacked_row_distance(first, end, pixel_bytes_, width, apart_, 1).distance;
+        const std::array<ByteOffset, 3> key{first, end, width};
+        const auto known = one_row_.find(key);
+        if (known != one_row_.end()) return known->second;
+        const double distance =
+            stacked_row_distance(first, end, pixel_bytes_, width, apart_, 1).distance;
+        one_row_.emplace(key, distance);
+        return distance;
     }
     // How much closer the pixels one row apart at `width` are than those a
     // pixel or two beside them: a picture's rows line up at its own width
@@ -642,6 +652,7 @@ class RowMeasure {
     int pixel_bytes_;
     Distance& apart_;
     std::map<std::array<ByteOffset, 3>, double> measured_;
+    std::map<std::array<ByteOffset, 3>, double> one_row_;
 };
 
 // Widths at most this much farther apart four rows deep than the closest
@@ -1557,6 +1568,30 @@ PeriodicRegion region_over(ByteOffset first, ByteOffset end, int period_bytes, i
     return region;
 }
 
+// The candidates found, by where their bytes lie: those that hold a given
+// byte, asked for again and again, without a look at every candidate.
+class CandidatePlaces {
+  public:
+    // The candidate at `index` among those found.
+    void add(const Candidate& candidate, std::size_t index) {
+        if (candidate.end() <= candidate.header) return;
+        for (ByteOffset bucket = candidate.header / bucket_bytes;
+             bucket <= (candidate.end() - 1) / bucket_bytes; ++bucket)
+            buckets_[bucket].push_back(index);
+    }
+    // The indices of the candidates that may hold the byte at `offset`
+    // (and of others near it).
+    const std::vector<std::size_t>& near(ByteOffset offset) const {
+        const auto found = buckets_.find(offset / bucket_bytes);
+        return found != buckets_.end() ? found->second : none_;
+    }
+
+  private:
+    static constexpr ByteOffset bucket_bytes = 1 << 16;
+    std::unordered_map<ByteOffset, std::vector<std::size_t>> buckets_;
+    std::vector<std::size_t> none_;
+};
+
 }  // namespace
 
 std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report) {
@@ -1717,10 +1752,14 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         while (weights.size() <= k) weights.push_back(weight_of(found[weights.size()]));
         return weights[k];
     };
-    auto weighed = [&](const Candidate& c) {
-        return c.score * weight_at(static_cast<std::size_t>(&c - found.data()));
-    };
+    CandidatePlaces places;
+    for (std::size_t k = 0; k < found.size(); ++k) places.add(found[k], k);
+    // (A file of many small padded parts that are no pictures the scan
+    // sees, sprites or records, is given a few looks a MiB, the longest
+    // stretches first.)
+    std::size_t looks_left = set_apart_looks + set_apart_looks_per_mib * (bytes.size() >> 20);
     for (const ListedChunk& stretch : stretches) {
+        if (looks_left == 0) break;
         // (A likely picture that holds most of the stretch is its picture,
         // or the stretch a part of it, a sky of few colours or rows beside
         // black ones; and so is any reading of the stretch whole. The
@@ -1734,7 +1773,10 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
         while (padded_end < static_cast<ByteOffset>(bytes.size()) &&
                bytes[static_cast<std::size_t>(padded_end)] == 0)
             ++padded_end;
-        const bool explained = std::any_of(found.begin(), found.end(), [&](const Candidate& c) {
+        // (One that holds more than half of it holds its middle byte.)
+        const std::vector<std::size_t>& near = places.near(stretch.first + stretch_length / 2);
+        const bool explained = std::any_of(near.begin(), near.end(), [&](std::size_t k) {
+            const Candidate& c = found[k];
             const ByteOffset shared =
                 std::min(c.end(), stretch.end) - std::max(c.header, stretch.first);
             if (2 * shared <= stretch_length) return false;
@@ -1742,20 +1784,22 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
                                       c.header >= padded_first && c.end() <= padded_end;
             const bool whole = std::abs(c.header - stretch.first) <= set_apart_rough_bytes &&
                                std::abs(c.end() - stretch.end) <= set_apart_rough_bytes;
-            return !with_padding && (whole || weighed(c) >= 0.25);
+            return !with_padding && (whole || c.score * weight_at(k) >= 0.25);
         });
         // (Where the directory lists parts that start inside the stretch,
         // the parts tell better what lies there: they are looked at above.)
+        // (The parts are in file order.)
+        const auto next_part = std::upper_bound(
+            chunks.begin(), chunks.end(), stretch.first + set_apart_rough_bytes,
+            [](ByteOffset offset, const ListedChunk& part) { return offset < part.first; });
         const bool listed_inside =
-            std::any_of(chunks.begin(), chunks.end(), [&](const ListedChunk& c) {
-                return c.first > stretch.first + set_apart_rough_bytes &&
-                       c.first < stretch.end - set_apart_rough_bytes;
-            });
+            next_part != chunks.end() && next_part->first < stretch.end - set_apart_rough_bytes;
         // (Noise of a few values, a table of small numbers, is alike its
         // next byte only by chance: no picture's pixels are.)
         if (explained || listed_inside ||
             alike_beyond_chance(bytes, stretch.first, stretch.end) < set_apart_alike)
             continue;
+        --looks_left;
         const int period = best_period_over(bytes, stretch.first, stretch.end, Likeness::index, 8);
         if (period < smallest_width_px || period > largest_width_px) continue;
         // (Its palette first sought as for a region few windows agreed on:
@@ -1778,8 +1822,10 @@ std::vector<Candidate> find_pictures(FileBytes bytes, const ScanProgress& report
                              bytes[static_cast<std::size_t>(b)]);
         };
         RowMeasure measure_rows(1, distance_of);
-        if (measure_rows.row_dip(picture.header, picture.end(), picture.width_px) < set_apart_dip)
+        if (measure_rows.row_dip(picture.header, picture.end(), picture.width_px) < set_apart_dip) {
             found.push_back(picture);
+            places.add(found.back(), found.size() - 1);
+        }
     }
     progress.report(1, 1);
     // Colour words read as indexed pixels look like a picture twice as wide:
