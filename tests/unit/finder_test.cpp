@@ -623,6 +623,29 @@ TEST(Finder, APaletteOfFewColoursBesideAPictureOfThem) {
 
 namespace {
 
+// Grain with no shapes: a random field of 0 to 99 summed over 3 x 3
+// pixels, plus noise of up to `noise` either way, and quantised from
+// `floor` in steps of `step` to indices below `colours`.
+std::vector<std::uint8_t> blurred_grain(int width, int height, int colours, int floor, int step,
+                                        int noise, std::mt19937& random) {
+    std::vector<int> field(static_cast<std::size_t>((width + 2) * (height + 2)));
+    for (int& value : field) value = static_cast<int>(random() % 100);
+    std::vector<std::uint8_t> grain;
+    for (int y = 1; y <= height; ++y) {
+        for (int x = 1; x <= width; ++x) {
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    sum += field[static_cast<std::size_t>((y + dy) * (width + 2) + x + dx)];
+            }
+            if (noise > 0) sum += static_cast<int>(random() % (2 * noise + 1)) - noise;
+            grain.push_back(
+                static_cast<std::uint8_t>(std::clamp((sum - floor) / step, 0, colours - 1)));
+        }
+    }
+    return grain;
+}
+
 // Pictures whose rows the bytes alone do not show, in files without a
 // directory, set apart by the bytes around them: a sky in flat bands,
 // dithered in a pattern that repeats every 8 pixels, over a strip of
@@ -666,21 +689,8 @@ TEST(Finder, PicturesThatTheBytesAroundThemSetApart) {
         constexpr int grain_height = 69;
         constexpr int colours = 12;
         std::mt19937 random(10);
-        std::vector<int> field(static_cast<std::size_t>((grain_width + 2) * (grain_height + 2)));
-        for (int& value : field) value = static_cast<int>(random() % 100);
-        std::vector<std::uint8_t> grain;
-        for (int y = 1; y <= grain_height; ++y) {
-            for (int x = 1; x <= grain_width; ++x) {
-                int sum = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx)
-                        sum +=
-                            field[static_cast<std::size_t>((y + dy) * (grain_width + 2) + x + dx)];
-                }
-                grain.push_back(
-                    static_cast<std::uint8_t>(std::clamp((sum - 250) / 35, 0, colours - 1)));
-            }
-        }
+        const std::vector<std::uint8_t> grain =
+            blurred_grain(grain_width, grain_height, colours, 250, 35, 0, random);
         Palette grain_palette{};
         for (int entry = 0; entry < colours; ++entry) {
             const int level = 4 + 2 * entry;
@@ -739,21 +749,8 @@ TEST(Finder, PicturesThatTheBytesSetApartInAPartThatReadsAsText) {
     for (const Case& c : {Case{5, 50, true}, Case{1, 0, true}, Case{2, 50, false}}) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         std::mt19937 random(c.seed);
-        std::vector<int> field(static_cast<std::size_t>((width + 2) * (height + 2)));
-        for (int& value : field) value = static_cast<int>(random() % 100);
-        std::vector<std::uint8_t> grain;
-        for (int y = 1; y <= height; ++y) {
-            for (int x = 1; x <= width; ++x) {
-                int sum = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx)
-                        sum += field[static_cast<std::size_t>((y + dy) * (width + 2) + x + dx)];
-                }
-                if (c.grain > 0) sum += static_cast<int>(random() % (2 * c.grain + 1)) - c.grain;
-                grain.push_back(
-                    static_cast<std::uint8_t>(std::clamp((sum - 225) / 25, 0, colours - 1)));
-            }
-        }
+        const std::vector<std::uint8_t> grain =
+            blurred_grain(width, height, colours, 225, 25, c.grain, random);
         // Short sentences, each ended by a zero byte.
         constexpr int text_length = 8000;
         std::string text;
